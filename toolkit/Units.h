@@ -58,6 +58,12 @@ class ProgressBar : public Unit {
   int Maximum() const;
 };
 
+// The Windows handle of a unit; for the main window itself, see MainWindowHandle.
+inline HWND WindowHandle(const Unit& unit) { return unit.Handle(); }
+
+// The Windows handle of the loaded main window, or null when none is loaded.
+HWND MainWindowHandle();
+
 // The unit of that name in the loaded window, or null. T must match the unit's kind.
 Unit* FindUnit(std::string_view name);
 template <typename T>
