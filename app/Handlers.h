@@ -8,3 +8,6 @@ void OnSelectSourceClicked();
 void OnChooseOutputClicked();
 void OnFilesDropped(const Text& droppedText);
 void OnStartClicked();
+
+// The exit routine: releases the global texts once no job can use them any more.
+void OnProgramExit();
