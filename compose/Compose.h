@@ -1,0 +1,29 @@
+// The Windows-free half of the composition job: clock arithmetic, the progress
+// percentage, path quoting and the two FFmpeg command lines.
+#pragma once
+
+#include <cstdint>
+
+#include "text/Text.h"
+
+// Whole seconds of an HH:MM:SS text, read at fixed byte positions: hours from bytes
+// 1-2, minutes from bytes 4-5, seconds from the last two bytes.
+std::int32_t ClockToSeconds(const Text& clock);
+
+// The bar position for a play position against a duration: the whole number of
+// hundredths of their ratio rounded to two decimals, or 0 when the ratio is not finite.
+// Not held within the bar's range; the bar does that.
+int ProgressPosition(const Text& playPosition, const Text& duration);
+
+// The path made safe for a command line: every run of blanks between double quotes.
+Text QuoteBlanks(const Text& path);
+
+// " -i " followed by the (already shortened) quoted source path.
+Text ProbeCommandLine(const Text& probeSource);
+
+// The command line that stacks three copies of the source into the output.
+Text StackingCommandLine(const Text& quotedSource, const Text& outputPiece);
+
+// The fixed filter piece of the stacking command line, with its quotes and the blank
+// that separates it from the output.
+extern const char kStackFilterPiece[];

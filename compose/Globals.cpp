@@ -1,0 +1,4 @@
+#include "compose/Globals.h"
+
+Text TranscoderPath;
+Text SourceDuration;
