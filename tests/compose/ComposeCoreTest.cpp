@@ -1,0 +1,152 @@
+// The arithmetic and command lines of the composition job, without Windows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+
+#include "compose/Compose.h"
+
+namespace {
+
+struct ClockCase {
+  const char* clock;
+  std::int32_t seconds;
+};
+
+std::ostream& operator<<(std::ostream& os, const ClockCase& c) {
+  return os << '"' << c.clock << '"';
+}
+
+class ClockToSecondsTest : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockToSecondsTest, ReadsFixedPositions) {
+  EXPECT_EQ(ClockToSeconds(GetParam().clock), GetParam().seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ClockToSecondsTest,
+    testing::Values(ClockCase{"01:02:03", 3723}, ClockCase{"00:01:23", 83},
+                    // The hours field "0:" reads 0, minutes is the lone "5", seconds "05".
+                    ClockCase{"0:05", 305},
+                    ClockCase{"99:99:99", 99 * 3600 + 99 * 60 + 99},
+                    ClockCase{"", 0}, ClockCase{"N/A", 0},
+                    // Seconds come from the last two bytes, whatever the length.
+                    ClockCase{"00:00:12.34", 34}, ClockCase{"1:2", 3600},
+                    ClockCase{" 1:02:03", 3723}, ClockCase{"-1:00:00", -3600},
+                    ClockCase{"00:00:-5", -5}));
+
+struct ProgressCase {
+  const char* playPosition;
+  const char* duration;
+  int position;
+};
+
+std::ostream& operator<<(std::ostream& os, const ProgressCase& c) {
+  return os << '"' << c.playPosition << "\" of \"" << c.duration << '"';
+}
+
+class ProgressPositionTest : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressPositionTest, WholeHundredthsOfTheRoundedRatio) {
+  EXPECT_EQ(ProgressPosition(GetParam().playPosition, GetParam().duration), GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ProgressPositionTest,
+    testing::Values(
+        // Before FFmpeg has printed a time the runner passes an empty play position.
+        ProgressCase{"", "00:01:23", 0}, ProgressCase{"00:01:23", "00:01:23", 100},
+        ProgressCase{"00:01:30", "00:01:23", 108}, ProgressCase{"00:00:29", "00:01:40", 29},
+        ProgressCase{"00:00:57", "00:01:40", 57}, ProgressCase{"00:00:58", "00:01:40", 58},
+        // Halves go up: 0.125 and 0.005 are exact halves of a hundredth.
+        ProgressCase{"00:00:01", "00:00:08", 13}, ProgressCase{"00:00:01", "00:03:20", 1},
+        // 57/200 is 0.285, which a plain product with 100 puts just below the half.
+        ProgressCase{"00:00:57", "00:03:20", 29},
+        ProgressCase{"00:00:01", "00:00:03", 33}, ProgressCase{"00:00:02", "00:00:03", 67},
+        ProgressCase{"N/A", "00:01:40", 0},
+        // A duration of zero seconds: infinity or not a number, never a position.
+        ProgressCase{"00:00:10", "", 0}, ProgressCase{"00:00:10", "00:00:00", 0},
+        ProgressCase{"", "", 0}, ProgressCase{"00:00:10", "N/A", 0},
+        // Negative values come through; the bar holds them at its minimum.
+        ProgressCase{"00:00:-5", "00:01:40", -5}, ProgressCase{"00:00:10", "-0:00:00", 0},
+        ProgressCase{"00:00:10", "00:00:-5", -200},
+        // The largest clock against one second still fits.
+        ProgressCase{"99:99:99", "00:00:01", 36243900}));
+
+struct QuoteCase {
+  const char* path;
+  const char* quoted;
+};
+
+std::ostream& operator<<(std::ostream& os, const QuoteCase& c) { return os << '"' << c.path << '"'; }
+
+class QuoteBlanksTest : public testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteBlanksTest, EachRunOfBlanksBetweenQuotes) {
+  const Text path = GetParam().path;
+  EXPECT_EQ(QuoteBlanks(path), GetParam().quoted);
+  EXPECT_EQ(path, GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, QuoteBlanksTest,
+    testing::Values(QuoteCase{"D:\\v\\clip.mp4", "D:\\v\\clip.mp4"},
+                    QuoteCase{"D:\\my clip.mp4", "D:\\my\" \"clip.mp4"},
+                    QuoteCase{"D:\\a  b.mp4", "D:\\a\"  \"b.mp4"},
+                    QuoteCase{"D:\\a   b.mp4", "D:\\a\"   \"b.mp4"}, QuoteCase{"", ""},
+                    QuoteCase{"D:\\my videos\\a b.mp4", "D:\\my\" \"videos\\a\" \"b.mp4"},
+                    QuoteCase{" a ", "\" \"a\" \""},
+                    QuoteCase{"D:\\视频 素材\\片.mp4", "D:\\视频\" \"素材\\片.mp4"},
+                    // A full-width blank is no blank.
+                    QuoteCase{"D:\\a　b.mp4", "D:\\a　b.mp4"}));
+
+TEST(CommandLines, FilterPieceIsTheFixedEightyFourBytes) {
+  EXPECT_EQ(std::strlen(kStackFilterPiece), 84u);
+  EXPECT_STREQ(kStackFilterPiece,
+               " -filter_complex \"[0:v]pad=iw:ih*3[a];[a][1:v]overlay=0:h[b];"
+               "[b][2:v]overlay=0:h*2\" ");
+}
+
+struct CommandCase {
+  const char* source;
+  const char* output;
+  const char* probe;
+  const char* stacking;
+};
+
+std::ostream& operator<<(std::ostream& os, const CommandCase& c) {
+  return os << '"' << c.source << "\" -> \"" << c.output << '"';
+}
+
+class CommandLineTest : public testing::TestWithParam<CommandCase> {};
+
+// The paths pass through QuoteBlanks as the job does; a quoted path has no short form,
+// so what the job puts on the line is the quoted text itself.
+TEST_P(CommandLineTest, ByteForByte) {
+  const Text source = QuoteBlanks(GetParam().source);
+  const Text output = QuoteBlanks(GetParam().output);
+  EXPECT_EQ(ProbeCommandLine(source), GetParam().probe);
+  EXPECT_EQ(StackingCommandLine(source, output), GetParam().stacking);
+}
+
+#define FILTER " -filter_complex \"[0:v]pad=iw:ih*3[a];[a][1:v]overlay=0:h[b];[b][2:v]overlay=0:h*2\" "
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, CommandLineTest,
+    testing::Values(
+        CommandCase{"D:\\v\\clip.mp4", "D:\\v\\out.mp4", " -i D:\\v\\clip.mp4",
+                    " -y -i D:\\v\\clip.mp4 -i D:\\v\\clip.mp4 -i D:\\v\\clip.mp4" FILTER
+                    "D:\\v\\out.mp4"},
+        CommandCase{"D:\\my videos\\a.mp4", "D:\\out dir\\my out.mp4",
+                    " -i D:\\my\" \"videos\\a.mp4",
+                    " -y -i D:\\my\" \"videos\\a.mp4 -i D:\\my\" \"videos\\a.mp4 -i D:\\my\" "
+                    "\"videos\\a.mp4" FILTER "D:\\out\" \"dir\\my\" \"out.mp4"},
+        // Empty boxes: nothing stands in for either path.
+        CommandCase{"", "", " -i ", " -y -i  -i  -i " FILTER},
+        CommandCase{"", "D:\\o.mp4", " -i ", " -y -i  -i  -i " FILTER "D:\\o.mp4"},
+        CommandCase{"D:\\s.mp4", "", " -i D:\\s.mp4",
+                    " -y -i D:\\s.mp4 -i D:\\s.mp4 -i D:\\s.mp4" FILTER}));
+
+#undef FILTER
+
+}  // namespace
