@@ -7,6 +7,9 @@ namespace {
 constexpr char kProbeLead[] = " -i ";
 constexpr char kStackLead[] = " -y -i ";
 constexpr char kNextInput[] = " -i ";
+constexpr char kDurationMarker[] = "Duration: ";
+constexpr char kDurationEnd[] = ".";
+constexpr char kPieceEnd[] = "\r\n";
 
 }  // namespace
 
@@ -31,6 +34,10 @@ int ProgressPosition(const Text& playPosition, const Text& duration) {
 
 Text QuoteBlanks(const Text& path) {
   return ReplaceText(ReplaceText(path, " ", "\" \""), "\"\"");
+}
+
+Text DurationFromProbeOutput(const Text& collectedOutput) {
+  return ReplaceText(TextBetween(collectedOutput, kDurationMarker, kDurationEnd), kPieceEnd);
 }
 
 Text ProbeCommandLine(const Text& probeSource) { return JoinTexts({kProbeLead, probeSource}); }

@@ -18,6 +18,11 @@ int ProgressPosition(const Text& playPosition, const Text& duration);
 // The path made safe for a command line: every run of blanks between double quotes.
 Text QuoteBlanks(const Text& path);
 
+// The duration cut out of the probe's collected output: the text between the first
+// "Duration: " and the next ".", with the CR LF pairs the runner put between pieces
+// removed. Empty when either marker is missing.
+Text DurationFromProbeOutput(const Text& collectedOutput);
+
 // " -i " followed by the (already shortened) quoted source path.
 Text ProbeCommandLine(const Text& probeSource);
 

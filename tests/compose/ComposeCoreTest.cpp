@@ -100,6 +100,36 @@ INSTANTIATE_TEST_SUITE_P(
                     // A full-width blank is no blank.
                     QuoteCase{"D:\\a　b.mp4", "D:\\a　b.mp4"}));
 
+struct ProbeCase {
+  const char* name;
+  const char* collected;
+  const char* duration;
+};
+
+std::ostream& operator<<(std::ostream& os, const ProbeCase& c) { return os << c.name; }
+
+class DurationFromProbeOutputTest : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(DurationFromProbeOutputTest, CutsBetweenMarkers) {
+  EXPECT_EQ(DurationFromProbeOutput(GetParam().collected), GetParam().duration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, DurationFromProbeOutputTest,
+    testing::Values(
+        ProbeCase{"whole", "Input #0, mov\r\n  Duration: 00:01:23.45, start: 0.000000\r\n",
+                  "00:01:23"},
+        // The runner ends every piece with CR LF; a duration read in two pieces is whole again.
+        ProbeCase{"split_in_clock", "  Duration: 00:0\r\n1:23.45, start\r\n", "00:01:23"},
+        ProbeCase{"split_before_dot", "  Duration: 00:01:23\r\n.45\r\n", "00:01:23"},
+        ProbeCase{"split_in_marker", "  Dura\r\ntion: 00:01:23.45\r\n", ""},
+        ProbeCase{"first_of_two", "Duration: 00:00:03.00\r\nDuration: 00:09:09.00\r\n",
+                  "00:00:03"},
+        ProbeCase{"no_marker", "C:\\video.dll 不存在", ""},
+        ProbeCase{"no_dot", "  Duration: 00:01:23\r\n", ""}, ProbeCase{"empty", "", ""},
+        // Not a clock: whatever stands up to the next dot, unchecked.
+        ProbeCase{"not_a_clock", "  Duration: N/A, start: 0.000000\r\n", "N/A, start: 0"}));
+
 TEST(CommandLines, FilterPieceIsTheFixedEightyFourBytes) {
   EXPECT_EQ(std::strlen(kStackFilterPiece), 84u);
   EXPECT_STREQ(kStackFilterPiece,
