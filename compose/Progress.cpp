@@ -1,0 +1,23 @@
+#include "compose/Compose.h"
+#include "compose/Globals.h"
+#include "compose/Job.h"
+#include "toolkit/Units.h"
+
+namespace {
+
+constexpr char kProgressBarName[] = "进度条1";
+
+}  // namespace
+
+void ProgressCallback(const Text& /*status*/, const Text& playPosition) {
+  const Text position = playPosition;
+  UpdateProgress(position);
+}
+
+void UpdateProgress(const Text& playPosition) {
+  const int position = ProgressPosition(playPosition, SourceDuration);
+  // After the window has closed there is no bar any more; the update has nowhere to go.
+  if (auto* bar = toolkit::FindUnitAs<toolkit::ProgressBar>(kProgressBarName)) {
+    bar->SetPosition(position);
+  }
+}
