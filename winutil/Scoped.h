@@ -85,6 +85,15 @@ struct ModuleTraits {
 };
 using ScopedModule = ScopedHandle<ModuleTraits>;
 
+// A hook procedure installed with SetWindowsHookEx.
+struct HookTraits {
+  using Handle = HHOOK;
+  static Handle Invalid() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::UnhookWindowsHookEx(h); }
+};
+using ScopedHook = ScopedHandle<HookTraits>;
+
 // A COM interface pointer: Release() on destruction.
 template <typename T>
 class ComPtr {

@@ -1,0 +1,10 @@
+#include "winutil/FileSystem.h"
+
+#include "winutil/Win32.h"
+#include <shlwapi.h>
+
+namespace winutil {
+
+bool FileExists(const Text& path) { return ::PathFileExistsA(path.c_str()) == 1; }
+
+}  // namespace winutil
