@@ -9,6 +9,7 @@
 // A ByteBuffer holds raw bytes, zero bytes included (what a pipe read gives).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -19,16 +20,27 @@
 using Text = std::string;
 using ByteBuffer = std::vector<std::uint8_t>;
 
-// A new text made of the pieces, left to right.
+// A new text made of the pieces, left to right, each read up to its zero byte.
 Text JoinTexts(std::initializer_list<std::string_view> pieces);
+
+// What JoinTexts calls, with the byte count it asked for, when it gets no memory;
+// the process ends with exit code -1 once the handler returns, or without one.
+using AllocationFailureHandler = void (*)(std::size_t bytes);
+void SetAllocationFailureHandler(AllocationFailureHandler handler);
+// The fatal-error message for a failed allocation of `bytes` bytes.
+Text AllocationFailureMessage(std::size_t bytes);
 
 // -1, 0 or 1 by the first differing byte, compared as unsigned values.
 int CompareTexts(std::string_view a, std::string_view b);
 
 int TextLength(std::string_view text);
 
-// The part of `text` between the markers; see the .cpp for the exact rules of both
-// directions and the two adjustments. An optional argument not given takes its default.
+// The part of `text` between the markers; an argument not given takes its default
+// (empty markers, forward, no adjustments). Forward: from behind the first left marker
+// up to the first right marker after it. Reverse: up to the first right marker of the
+// whole text, from behind the last left marker that ends before it. An empty marker
+// stands for the start or the end of the text; a marker not found gives the empty text.
+// The adjustments then move the first and the past-the-end position.
 Text TextBetween(std::string_view text, std::optional<std::string_view> left = std::nullopt,
                  std::optional<std::string_view> right = std::nullopt,
                  std::optional<bool> reverse = std::nullopt,
