@@ -11,11 +11,6 @@ namespace {
 constexpr char kSourceBoxName[] = "编辑框_原文件";
 constexpr char kOutputBoxName[] = "编辑框_生成文件";
 
-constexpr char kSameFileTitle[] = "无法生成";
-constexpr char kSameFileMessage[] =
-    "保存路径指向的就是原素材文件本身。生成时会覆盖这个文件，原素材将会丢失，所以没有开始生成。\r\n"
-    "请换一个保存路径或文件名后再试。";
-
 Text BoxContent(const char* name) {
   const auto* box = toolkit::FindUnitAs<toolkit::EditBox>(name);
   return box ? box->Content() : Text();
@@ -23,11 +18,6 @@ Text BoxContent(const char* name) {
 
 // The folder FFmpeg starts in, which is where it resolves relative paths.
 Text ChildFolder() { return TextLeft(TranscoderPath, FindTextReverse(TranscoderPath, "\\")); }
-
-void TellSameFile() {
-  ::MessageBoxA(toolkit::MainWindowHandle(), kSameFileMessage, kSameFileTitle,
-                MB_OK | MB_ICONWARNING);
-}
 
 }  // namespace
 

@@ -6,8 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/Units.h"
 #include "winutil/Scoped.h"
 #include "winutil/Win32.h"
+
+const char kSameFileTitle[] = "无法生成";
+const char kSameFileMessage[] =
+    "保存路径指向的就是原素材文件本身。生成时会覆盖这个文件，原素材将会丢失，所以没有开始生成。\r\n"
+    "请换一个保存路径或文件名后再试。";
 
 namespace {
 
@@ -87,4 +93,9 @@ bool NameSameFile(const Text& source, const Text& output, const Text& childFolde
            sourceId->indexLow == outputId->indexLow;
   }
   return SameTextIgnoringCase(sourcePath, outputPath);
+}
+
+void TellSameFile() {
+  ::MessageBoxA(toolkit::MainWindowHandle(), kSameFileMessage, kSameFileTitle,
+                MB_OK | MB_ICONWARNING);
 }

@@ -12,3 +12,8 @@ Text PathAsChildSees(const Text& path, const Text& childFolder);
 // True when both texts name the same file: by volume and file index when both
 // exist, else by their full paths, ignoring case. Empty texts name no file.
 bool NameSameFile(const Text& source, const Text& output, const Text& childFolder);
+
+// What the user is told, in a box owned by the main window, when the job stops there.
+extern const char kSameFileTitle[];
+extern const char kSameFileMessage[];
+void TellSameFile();
