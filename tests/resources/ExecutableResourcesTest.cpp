@@ -204,4 +204,35 @@ TEST(Manifest, LoadsCommonControls6) {
       << path;
 }
 
+#ifdef MIRABELT_PROGRAM_FILE
+// What is checked above holds for the program itself only if it was linked with
+// the same resources: compare them byte for byte.
+TEST(ShippedProgram, CarriesTheseResources) {
+  winutil::ScopedModule program(
+      LoadLibraryExA(MIRABELT_PROGRAM_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(program) << MIRABELT_PROGRAM_FILE;
+  const auto group = ResourceBytes(MIRABELT_ICON_NAME, RT_GROUP_ICON);
+  ASSERT_GE(group.size(), 6u + sizeof(IconGroupEntry));
+  IconGroupEntry entry;
+  std::memcpy(&entry, group.data() + 6, sizeof entry);
+
+  const struct {
+    const char* what;
+    LPCSTR name;
+    LPCSTR type;
+  } resources[] = {
+      {"icon group", MIRABELT_ICON_NAME, RT_GROUP_ICON},
+      {"icon image", MAKEINTRESOURCEA(entry.id), RT_ICON},
+      {"animated picture", MIRABELT_ANIMATION_NAME, RT_RCDATA},
+      {"version block", MAKEINTRESOURCEA(1), RT_VERSION},
+      {"manifest", MAKEINTRESOURCEA(1), RT_MANIFEST},
+  };
+  for (const auto& r : resources) {
+    const auto shipped = ResourceBytes(r.name, r.type, program.Get());
+    EXPECT_FALSE(shipped.empty()) << r.what << " missing";
+    EXPECT_TRUE(shipped == ResourceBytes(r.name, r.type)) << r.what << " differs";
+  }
+}
+#endif
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The bytes of one resource of this test program (which carries the executable's
-// resources), empty when there is no such resource.
+// The bytes of one resource of `module`, by default this test program (which carries
+// the executable's resources); empty when there is no such resource.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,8 @@
 
 #include "winutil/Win32.h"
 
-inline std::vector<std::uint8_t> ResourceBytes(LPCSTR name, LPCSTR type) {
-  HMODULE module = GetModuleHandleA(nullptr);
+inline std::vector<std::uint8_t> ResourceBytes(LPCSTR name, LPCSTR type,
+                                               HMODULE module = GetModuleHandleA(nullptr)) {
   HRSRC found = FindResourceA(module, name, type);
   if (!found) return {};
   HGLOBAL loaded = LoadResource(module, found);
