@@ -52,7 +52,9 @@ std::int32_t TextToInt(std::string_view text) {
 
 double RoundTo(double x, int decimals) {
   if (x == 0 || std::isnan(x) || std::isinf(x)) return x;
-  const double scale = std::pow(10.0, decimals > 0 ? decimals : -decimals);
+  // Powers of ten by multiplication are exact up to 1e22, whatever the C runtime's pow does.
+  double scale = 1;
+  for (int i = decimals > 0 ? decimals : -decimals; i > 0; --i) scale *= 10;
   double y = std::fabs(x);
   if (decimals > 0)
     y *= scale;

@@ -51,8 +51,10 @@ Text TextLeft(std::string_view text, int n);
 Text TextRight(std::string_view text, int n);
 Text TextMid(std::string_view text, int start, int n);
 
+// The first occurrence that begins at or after `start` (the whole text when not given).
 int FindText(std::string_view text, std::string_view search,
              std::optional<int> start = std::nullopt);
+// The last occurrence that ends before `start` (the whole text when not given).
 int FindTextReverse(std::string_view text, std::string_view search,
                     std::optional<int> start = std::nullopt);
 
