@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
 namespace {
 
@@ -21,10 +19,8 @@ std::atomic<AllocationFailureHandler> gAllocationFailureHandler{nullptr};
 void ReserveOrDie(Text& text, std::size_t length) {
   try {
     text.reserve(length);
-  } catch (const std::bad_alloc&) {
-    if (const AllocationFailureHandler handler = gAllocationFailureHandler.load()) handler(length + 1);
-    std::_Exit(-1);
-  } catch (const std::length_error&) {
+  } catch (...) {
+    // bad_alloc, or length_error past max_size: either way the memory is not there.
     if (const AllocationFailureHandler handler = gAllocationFailureHandler.load()) handler(length + 1);
     std::_Exit(-1);
   }
