@@ -12,8 +12,10 @@ bash scripts/build.sh
 . scripts/display.sh
 started_display=
 if [ -z "${DISPLAY:-}" ]; then ensure_display; started_display=1; fi
-# A persistent wineserver spares every test program the server's start-up.
-wineserver -p
+# A persistent wineserver and Wine's services, started before any test, spare every
+# test program their start-up and keep them off ctest's pipes.
+. scripts/wine-warm.sh
+wine_warm_up
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   if [ -n "$started_display" ] && [ -f "$BUILD_DIR/xvfb.display" ]; then
