@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The composition job against FFmpeg alone: the wall time of RunCompositionJob on a
+# 1280x720, 30 fps, 10 s source (probe and stacking run, through the program's own
+# runner and progress bar) divided by the wall time of the same stacking command line
+# run directly under Wine. Pairs run side by side; the median ratio is printed as
+# `job_vs_ffmpeg_ratio: X`.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+export BUILD_DIR=${BUILD_DIR:-$top/build}
+pairs=${BENCH_PAIRS:-5}
+
+bash "$top/scripts/setup.sh" >/dev/null
+# Only what the benchmark runs, so that a half-finished area elsewhere cannot stop it.
+cmake -S "$top" -B "$BUILD_DIR/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$BUILD_DIR/win" --target compose_job_test >/dev/null
+
+. "$top/scripts/wine-env.sh"
+. "$top/scripts/display.sh"
+[ -n "${DISPLAY:-}" ] || ensure_display
+wineserver -p 2>/dev/null || true  # already running is fine
+
+folder_win='C:\mirabelt-bench'
+folder="$WINEPREFIX/drive_c/mirabelt-bench"
+mkdir -p "$folder"
+if [ ! -s "$folder/source.mp4" ]; then
+  ffmpeg -v error -y -f lavfi -i testsrc2=size=1280x720:rate=30 -f lavfi -i sine=frequency=440 \
+         -t 10 -c:v libx264 -pix_fmt yuv420p -c:a aac "$folder/source.mp4"
+fi
+source_win="$folder_win\\source.mp4"
+graph='[0:v]pad=iw:ih*3[a];[a][1:v]overlay=0:h[b];[b][2:v]overlay=0:h*2'
+ffmpeg_exe="$BUILD_DIR/win/video.dll"
+test_exe="$BUILD_DIR/win/compose_job_test.exe"
+
+run_job() {
+  wine "$test_exe" --bench-job "$source_win" "$folder_win\\job.mp4" | tr -d '\r' |
+    sed -n 's/^job_seconds: //p'
+}
+run_direct() {
+  local start end
+  start=$(date +%s.%N)
+  wine "$ffmpeg_exe" -y -i "$source_win" -i "$source_win" -i "$source_win" \
+       -filter_complex "$graph" "$folder_win\\direct.mp4" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }' 
+}
+
+# One of each first: the first start of a program under Wine pays for loading it.
+run_job >/dev/null
+run_direct >/dev/null
+
+ratios=()
+for i in $(seq 1 "$pairs"); do
+  job=$(run_job)
+  direct=$(run_direct)
+  [ -n "$job" ] || { echo "bench-job: the job did not finish" >&2; exit 1; }
+  ratio=$(awk -v a="$job" -v b="$direct" 'BEGIN { print a / b }')
+  printf 'pair %d: job %.3f s, ffmpeg %.3f s, ratio %.3f\n' "$i" "$job" "$direct" "$ratio"
+  ratios+=("$ratio")
+done
+median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ v[NR] = $1 } END {
+  if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+printf 'job_vs_ffmpeg_ratio: %.3f\n' "$median"
