@@ -1,0 +1,3 @@
+#include "tests/toolkit/ChildModes.h"
+
+int RunChildMode(const char* /*mode*/, int /*argc*/, char** /*argv*/) { return 2; }

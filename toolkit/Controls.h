@@ -1,0 +1,16 @@
+// What the unit classes share when they make their controls.
+#pragma once
+
+#include "toolkit/Definition.h"
+#include "winutil/Win32.h"
+
+namespace toolkit {
+
+// A hidden child control at the record's place, with the record's caption and tab
+// stop, in the default GUI font. Null when Windows refuses.
+HWND CreateChildControl(const UnitRecord& record, HWND parent, int id, const char* windowClass,
+                        DWORD style, DWORD exStyle = 0);
+
+HFONT DefaultGuiFont();
+
+}  // namespace toolkit
