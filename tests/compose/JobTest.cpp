@@ -19,14 +19,30 @@ const Text kRoot = "C:\\mc job";
 const Text kBlankFolderSource = kRoot + "\\my videos\\clip.mp4";
 const Text kBlankNameSource = kRoot + "\\my videos\\my clip.mp4";
 const Text kChineseSource = kRoot + "\\视频 素材\\片段.mp4";
+const Text kLongSource = kRoot + "\\my videos\\long clip.mp4";
 const Text kUnreadableSource = kRoot + "\\my videos\\broken.mp4";
 const Text kOutputFolder = kRoot + "\\out dir";
 
-// Sources of 3 s, 320x180 at 25 fps, with a sound track.
-std::string MakeSourceCommand(const Text& windowsPath) {
-  return "/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=320x180:rate=25 -f lavfi -i sine "
-         "-t 3 -c:v libx264 -pix_fmt yuv420p -c:a aac '" +
-         jobtest::UnixPath(windowsPath) + "'\n";
+// Sources at 25 fps with a sound track.
+std::string MakeSourceCommand(const Text& windowsPath, const char* size = "320x180",
+                              int seconds = 3) {
+  return std::string("/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=") + size +
+         ":rate=25 -f lavfi -i sine -t " + std::to_string(seconds) +
+         " -c:v libx264 -pix_fmt yuv420p -c:a aac '" + jobtest::UnixPath(windowsPath) + "'\n";
+}
+
+// The bar never moves back during one run, shows only 0..100 and ends full.
+void ExpectRisingToFull(const std::vector<jobtest::BarWrite>& writes) {
+  ASSERT_FALSE(writes.empty());
+  int previous = 0;
+  for (const auto& write : writes) {
+    EXPECT_GE(write.sent, 0);
+    EXPECT_LE(write.sent, 32767);
+    EXPECT_GE(write.shown, previous);
+    EXPECT_LE(write.shown, 100);
+    previous = write.shown;
+  }
+  EXPECT_EQ(writes.back().shown, 100);
 }
 
 void ResetBar() {
@@ -78,9 +94,10 @@ class CompositionJobTest : public testing::Test {
     jobtest::MakeFolders(kRoot + "\\my videos");
     jobtest::MakeFolders(kRoot + "\\视频 素材");
     jobtest::MakeFolders(kOutputFolder);
-    ASSERT_EQ(jobtest::RunUnixScript(MakeSourceCommand(kBlankFolderSource) +
-                                     MakeSourceCommand(kBlankNameSource) +
-                                     MakeSourceCommand(kChineseSource)),
+    ASSERT_EQ(jobtest::RunUnixScript(
+                  MakeSourceCommand(kBlankFolderSource) + MakeSourceCommand(kBlankNameSource) +
+                  MakeSourceCommand(kChineseSource) +
+                  MakeSourceCommand(kLongSource, "640x360", 20)),
               0);
     ASSERT_TRUE(jobtest::WriteBytes(kUnreadableSource, "this is no video\r\n"));
   }
@@ -117,16 +134,7 @@ TEST_F(CompositionJobTest, StacksThreeCopiesOfTheSource) {
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(SourceDuration, "00:00:03");
-    ASSERT_FALSE(recorder.Writes().empty());
-    int previous = 0;
-    for (const auto& write : recorder.Writes()) {
-      EXPECT_GE(write.sent, 0);
-      EXPECT_LE(write.sent, 32767);
-      EXPECT_GE(write.shown, previous);
-      EXPECT_LE(write.shown, 100);
-      previous = write.shown;
-    }
-    EXPECT_EQ(recorder.Writes().back().shown, 100);
+    ExpectRisingToFull(recorder.Writes());
     EXPECT_EQ(recorder.Shown(), 100);
 
     ASSERT_TRUE(jobtest::Exists(c.output));
@@ -139,6 +147,24 @@ TEST_F(CompositionJobTest, StacksThreeCopiesOfTheSource) {
       EXPECT_GE(measured->thirdPsnr[third], 30.0) << "third " << third;
     }
   }
+}
+
+// A run long enough for FFmpeg to report its play position on the way.
+TEST_F(CompositionJobTest, TheBarFollowsThePlayPosition) {
+  const Text output = kOutputFolder + "\\long stacked.mp4";
+  ::DeleteFileA(output.c_str());
+  jobtest::SetBoxes(kLongSource, output);
+  jobtest::BarRecorder recorder;
+
+  const auto run = jobtest::RunJobPumping(kJobTimeoutMs, kSameFileTitle);
+
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(SourceDuration, "00:00:20");
+  ExpectRisingToFull(recorder.Writes());
+  int between = 0;
+  for (const auto& write : recorder.Writes()) between += write.shown > 0 && write.shown < 100;
+  EXPECT_GT(between, 0);
+  EXPECT_TRUE(jobtest::Exists(output));
 }
 
 enum class Bar { AllZero, OneZero };
