@@ -4,6 +4,7 @@
 #include "compose/SameFile.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "toolkit/Units.h"
@@ -53,9 +54,21 @@ std::optional<FileIdentity> IdentityOf(const Text& path) {
   return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
-bool SameTextIgnoringCase(const Text& a, const Text& b) {
-  return ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
-                          b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
+std::wstring Wide(const Text& text) {
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0);
+  std::wstring wide(length, L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+// As the file system compares names: case folded character by character, no
+// linguistic rules.
+bool SameNameIgnoringCase(const Text& a, const Text& b) {
+  const std::wstring wideA = Wide(a);
+  const std::wstring wideB = Wide(b);
+  return ::CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -92,7 +105,7 @@ bool NameSameFile(const Text& source, const Text& output, const Text& childFolde
     return sourceId->volume == outputId->volume && sourceId->indexHigh == outputId->indexHigh &&
            sourceId->indexLow == outputId->indexLow;
   }
-  return SameTextIgnoringCase(sourcePath, outputPath);
+  return SameNameIgnoringCase(sourcePath, outputPath);
 }
 
 void TellSameFile() {

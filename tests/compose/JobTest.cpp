@@ -274,6 +274,20 @@ TEST_F(CompositionJobTest, RefusesToWriteOverTheSource) {
   }
 }
 
+// Without a file to ask, the full paths decide, ignoring case as the file system does.
+TEST_F(CompositionJobTest, RefusesTheSameMissingPathInAnotherCase) {
+  const Text missing = kRoot + "\\my videos\\not there.mp4";
+  Text upper = missing;
+  ::CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+  jobtest::SetBoxes(missing, upper);
+
+  const auto run = jobtest::RunJobPumping(kJobTimeoutMs, kSameFileTitle);
+
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.boxes.size(), 1u);
+  EXPECT_FALSE(jobtest::Exists(missing));
+}
+
 // Two names of one file that differ in more than spelling: a hard link.
 TEST_F(CompositionJobTest, RefusesAHardLinkToTheSource) {
   const Text source = kRoot + "\\my videos\\linked.mp4";
