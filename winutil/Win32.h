@@ -16,3 +16,9 @@
 #endif
 
 #include <windows.h>
+#include <commdlg.h>
+
+// The common-dialog header maps these names onto its Find and Replace dialogs,
+// which the program never uses; the text operations of the same names must win.
+#undef FindText
+#undef ReplaceText
