@@ -1,4 +1,5 @@
 #include "compose/Globals.h"
 
-Text TranscoderPath;
-Text SourceDuration;
+// Never destroyed, so that no destructor at exit pulls them from under a running job.
+Text& TranscoderPath = *new Text;
+Text& SourceDuration = *new Text;
