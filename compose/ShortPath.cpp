@@ -5,9 +5,6 @@
 
 #include "compose/Job.h"
 
-// commdlg.h maps FindText to its dialog, FindTextA; here it is the text search.
-#undef FindText
-
 namespace {
 
 constexpr int kShortFormBufferSize = 256;
