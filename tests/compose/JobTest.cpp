@@ -2,7 +2,6 @@
 // for Windows at TranscoderPath, sources made and results checked with Debian's ffmpeg.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 
 #include "JobTestSupport.h"

@@ -2,7 +2,8 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 
 #include "compose/Job.h"
 #include "toolkit/Events.h"
