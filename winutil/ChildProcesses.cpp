@@ -8,11 +8,11 @@
 namespace winutil {
 namespace {
 
-// Lives until the process ends; its closing is what ends the children.
-UniqueHandle& Job() {
-  static UniqueHandle job;
-  return job;
-}
+// Never closed by the program: the system closes it once the process has ended,
+// and that ends the children. Closed earlier, on the way out, it would end this
+// process too, before its exit code is set (and Wine's server does not survive
+// that).
+HANDLE gJob = nullptr;
 
 UniqueHandle CreateKillOnCloseJob() {
   UniqueHandle job(::CreateJobObjectA(nullptr, nullptr));
@@ -65,14 +65,14 @@ bool KeepChildrenWithProcess() {
   static const bool joined = [] {
     UniqueHandle job = CreateKillOnCloseJob();
     if (!job || !::AssignProcessToJobObject(job.Get(), ::GetCurrentProcess())) return false;
-    Job() = std::move(job);
+    gJob = job.Release();
     return true;
   }();
   return joined;
 }
 
 int EndChildProcesses() {
-  HANDLE job = Job().Get();
+  HANDLE job = gJob;
   const DWORD self = ::GetCurrentProcessId();
   int ended = 0;
   for (DWORD id : job ? JobProcessIds(job) : DirectChildIds()) {

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kClassNameBuffer = 50;
 
-// A buffer that Windows filled ends at its first zero byte.
+// A buffer that Windows filled ends at its first zero byte. A call that fails
+// leaves the buffer as it was; the zero put in front first makes that no text
+// rather than a row of blanks.
 Text UpToZero(Text buffer) {
   const auto zero = buffer.find('\0');
   if (zero != Text::npos) buffer.resize(zero);
@@ -40,12 +42,14 @@ std::int32_t WindowProcessId(HWND window) {
 Text WindowText(HWND window) {
   const int length = ::GetWindowTextLengthA(window);
   Text buffer = BlankText(length + 1);
+  buffer[0] = '\0';
   ::GetWindowTextA(window, buffer.data(), length + 1);
   return UpToZero(std::move(buffer));
 }
 
 Text WindowClassName(HWND window) {
   Text buffer = BlankText(kClassNameBuffer);
+  buffer[0] = '\0';
   ::GetClassNameA(window, buffer.data(), kClassNameBuffer);
   return UpToZero(std::move(buffer));
 }
