@@ -1,3 +1,78 @@
 #include "tests/toolkit/ChildModes.h"
 
-int RunChildMode(const char* /*mode*/, int /*argc*/, char** /*argv*/) { return 2; }
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "toolkit/Definition.h"
+#include "toolkit/Form.h"
+#include "toolkit/Program.h"
+
+namespace {
+
+using toolkit::UnitKind;
+
+// Where the exit routines leave their trace, for the parent to read.
+std::string gMarker;
+
+void Append(const char* what) {
+  if (FILE* file = std::fopen(gMarker.c_str(), "ab")) {
+    std::fputs(what, file);
+    std::fclose(file);
+  }
+}
+void ExitRoutineA() { Append("A"); }
+void ExitRoutineB() { Append("B"); }
+
+const toolkit::WindowDefinition& ChildWindow() {
+  static const toolkit::WindowDefinition definition{
+      "子窗口", "子窗口测试", 50, 50, 300, 120, true, true, false, false, true, nullptr,
+      {
+          // name    kind               left top width height parent shown tab   caption
+          {"编辑框1", UnitKind::EditBox, 8,   8,  200, 24,    "",    true, true, ""},
+          {"按钮1",   UnitKind::Button,  8,   40, 80,  24,    "",    true, true, "按钮"},
+      },
+      {}};
+  return definition;
+}
+
+// A unit whose parent is missing: the window cannot be loaded.
+const toolkit::WindowDefinition& BrokenWindow() {
+  static const toolkit::WindowDefinition definition{
+      "坏窗口", "坏窗口测试", 50, 50, 300, 120, true, true, false, false, true, nullptr,
+      {
+          {"编辑框1", UnitKind::EditBox, 8, 8, 200, 24, "", true, true, ""},
+          {"图片框1", UnitKind::PictureBox, 3, 9, 133, 70, "分组框9", true, false, ""},
+      },
+      {}};
+  return definition;
+}
+
+int LoopMain() {
+  toolkit::StartUp();
+  toolkit::AddExitRoutine(ExitRoutineA);
+  toolkit::AddExitRoutine(ExitRoutineB);
+  toolkit::AddExitRoutine(ExitRoutineA);
+  toolkit::LoadStartupWindow(ChildWindow());
+  toolkit::RunMessageLoop();
+  return 0;
+}
+
+int FatalMain() {
+  toolkit::StartUp();
+  toolkit::AddExitRoutine(ExitRoutineA);
+  toolkit::LoadStartupWindow(BrokenWindow());
+  toolkit::RunMessageLoop();
+  return 0;
+}
+
+}  // namespace
+
+int RunChildMode(const char* mode, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--marker=", 9) == 0) gMarker = argv[i] + 9;
+  }
+  if (std::strcmp(mode, "loop") == 0) return toolkit::RunProgram(LoopMain);
+  if (std::strcmp(mode, "fatal") == 0) return toolkit::RunProgram(FatalMain);
+  return 2;
+}
