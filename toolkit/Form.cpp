@@ -270,6 +270,12 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    case WM_SETFONT:
+      // DefWindowProc keeps no font for a window that is not a dialog.
+      font_ = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
     case WM_DESTROY:
       OnDestroy();
       return 0;

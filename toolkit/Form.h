@@ -64,6 +64,7 @@ class Form : public Unit {
   void (*onCreated_)() = nullptr;
   winutil::ScopedIcon largeIcon_, smallIcon_;
   HWND lastFocus_ = nullptr;
+  HFONT font_ = nullptr;
 };
 
 // Loads and shows a window from its definition, which must outlive the window. Null

@@ -211,3 +211,21 @@ TEST_F(MainWindowTest, OpenDialogRefusesAMissingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, WindowAndUnitsUseTheDefaultGuiFontAndTheProgramIcon) {
+  HFONT guiFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(form_->Handle(), WM_GETFONT, 0, 0)), guiFont);
+  for (const char* name : {"标签1", "标签2", "标签3", "按钮1", "按钮2", "按钮3", "编辑框_原文件",
+                           "编辑框_生成文件", "进度条1"}) {
+    EXPECT_EQ(reinterpret_cast<HFONT>(
+                  ::SendMessageA(toolkit::FindUnit(name)->Handle(), WM_GETFONT, 0, 0)),
+              guiFont)
+        << name;
+  }
+  EXPECT_NE(::SendMessageA(form_->Handle(), WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(::SendMessageA(form_->Handle(), WM_GETICON, ICON_SMALL, 0), 0);
+}
+
+}  // namespace
