@@ -1,7 +1,7 @@
 // Measures the runner against a plain blocking reader of the same child, and the
 // CPU the runner's polling costs while a child prints nothing.
 //   runner_collect_ratio: wall time of collecting 64 MiB / wall time of reading it
-//                         with blocking reads into nothing (medians of a few rounds)
+//                         with blocking reads of 64 KiB into nothing (medians of a few rounds)
 //   runner_idle_cpu:      CPU seconds of this process per wall second, child silent 5 s
 #include <algorithm>
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/ConsoleRunner.h"
+#include "runner/Piece.h"
 #include "tests/runner/ChildScript.h"
 #include "winutil/Scoped.h"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr int kFloodMebibytes = 64;
 constexpr int kRounds = 3;
 constexpr int kIdleMs = 5000;
+constexpr size_t kBlockingReadBytes = 65536;
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,7 +38,8 @@ double Seconds(Clock::time_point since) {
 }
 
 // The reference: the same child, its pipe read to the end with blocking reads.
-double BlockingRead(const std::string& path, const std::string& commandLine, unsigned long long& bytes) {
+double BlockingRead(const std::string& path, const std::string& commandLine, size_t bufferSize,
+                    unsigned long long& bytes) {
   auto start = Clock::now();
   SECURITY_ATTRIBUTES security{sizeof(security), nullptr, TRUE};
   winutil::UniqueHandle readEnd, writeEnd;
@@ -56,7 +59,7 @@ double BlockingRead(const std::string& path, const std::string& commandLine, uns
   }
   winutil::UniqueHandle process(info.hProcess), thread(info.hThread);
   writeEnd.Reset();
-  std::vector<char> buffer(65536);
+  std::vector<char> buffer(bufferSize);
   bytes = 0;
   DWORD got = 0;
   while (::ReadFile(readEnd.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) &&
@@ -96,9 +99,14 @@ int main() {
     RunConsoleCapture(self, flood, nullptr, nullptr, &collected);
     runnerTimes.push_back(Seconds(start));
     unsigned long long bytes = 0;
-    blockingTimes.push_back(BlockingRead(self, flood, bytes));
-    std::fprintf(stderr, "round %d: runner %.3f s (%zu bytes collected), blocking %.3f s (%llu bytes)\n",
-                 round, runnerTimes.back(), collected.size(), blockingTimes.back(), bytes);
+    blockingTimes.push_back(BlockingRead(self, flood, kBlockingReadBytes, bytes));
+    // For scale only: blocking reads no larger than the runner's.
+    unsigned long long smallBytes = 0;
+    double small = BlockingRead(self, flood, runner::kMaxReadBytes, smallBytes);
+    std::fprintf(stderr,
+                 "round %d: runner %.3f s (%zu bytes collected), blocking %.3f s (%llu bytes), "
+                 "blocking by 1,023 bytes %.3f s\n",
+                 round, runnerTimes.back(), collected.size(), blockingTimes.back(), bytes, small);
     if (bytes != (static_cast<unsigned long long>(kFloodMebibytes) << 20) ||
         collected.size() < bytes) {
       std::fprintf(stderr, "the child's output did not arrive whole\n");
