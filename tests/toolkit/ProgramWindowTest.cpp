@@ -234,3 +234,78 @@ TEST_F(ProgramWindowTest, EachPictureChangesFrameAboutEveryEightTenthsOfASecond)
 }
 
 }  // namespace
+
+namespace {
+
+void Press(std::vector<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT down = {};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wVk = key;
+    inputs.push_back(down);
+  }
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    INPUT up = {};
+    up.type = INPUT_KEYBOARD;
+    up.ki.wVk = *it;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(up);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Keys go to the foreground window: these tests run alone (RUN_SERIAL).
+class ProgramKeyboardTest : public ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ::SetForegroundWindow(window_);
+    for (int waited = 0; ::GetForegroundWindow() != window_ && waited < 3000; waited += 50) {
+      ::Sleep(50);
+    }
+    ASSERT_EQ(::GetForegroundWindow(), window_);
+  }
+
+  HWND Focus() {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &info);
+    return info.hwndFocus;
+  }
+
+  // The unit that has the focus once it has moved off `from` (or after a while).
+  std::string FocusAfter(HWND from) {
+    for (int waited = 0; Focus() == from && waited < 1500; waited += 20) ::Sleep(20);
+    return NameOf(Focus());
+  }
+};
+
+TEST_F(ProgramKeyboardTest, TabAndShiftTabWalkTheTabStopsAndWrapAround) {
+  EXPECT_EQ(FocusAfter(nullptr), "编辑框_原文件");
+  const char* forward[] = {"编辑框_生成文件", "按钮1", "按钮2", "按钮3", "编辑框_原文件"};
+  for (const char* expected : forward) {
+    HWND from = Focus();
+    Press({VK_TAB});
+    EXPECT_EQ(FocusAfter(from), expected);
+  }
+  const char* backward[] = {"按钮3", "按钮2", "按钮1", "编辑框_生成文件", "编辑框_原文件"};
+  for (const char* expected : backward) {
+    HWND from = Focus();
+    Press({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(FocusAfter(from), expected);
+  }
+}
+
+TEST_F(ProgramKeyboardTest, EnterMovesNoFocusAndEscEndsTheProgramWithZero) {
+  HWND start = units_["编辑框_原文件"];
+  EXPECT_EQ(FocusAfter(nullptr), "编辑框_原文件");
+  Press({VK_RETURN});
+  ::Sleep(300);
+  EXPECT_EQ(Focus(), start);
+  Press({VK_ESCAPE});
+  EXPECT_EQ(testchild::WaitForExit(child_, 10000), 0u);
+}
+
+}  // namespace
