@@ -352,6 +352,40 @@ TEST(Runner, CallsOnTwoThreadsKeepTheirPipesApart) {
   for (const Outcome& got : outcomes) ExpectNoPipeOfOurs(got, before);
 }
 
+std::atomic<bool> gMessageHandled{false};
+
+LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_APP) gMessageHandled = true;
+  return ::DefWindowProcA(window, message, w, l);
+}
+
+// The calling thread's windows stay alive while its child runs.
+TEST(Runner, ProcessesWindowMessagesWhileTheChildRuns) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = RecordingWindowProc;
+  windowClass.hInstance = ::GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "RunnerTestRecorder";
+  ASSERT_TRUE(::RegisterClassA(&windowClass));
+  std::atomic<HWND> window{nullptr};
+  std::atomic<bool> callReturned{false};
+  std::thread caller([&] {
+    HWND own = ::CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 windowClass.hInstance, nullptr);
+    window = own;
+    RunConsoleCapture(SelfPath(), Script({PauseStep(2000)}));
+    callReturned = true;
+    ::DestroyWindow(own);
+  });
+  while (!window) ::Sleep(1);
+  ::Sleep(300);
+  ASSERT_TRUE(::PostMessageA(window, WM_APP, 0, 0));
+  for (int i = 0; i < 1000 && !gMessageHandled && !callReturned; ++i) ::Sleep(1);
+  EXPECT_TRUE(gMessageHandled) << "the message waited until the call returned";
+  EXPECT_FALSE(callReturned);
+  caller.join();
+  ::UnregisterClassA(windowClass.lpszClassName, windowClass.hInstance);
+}
+
 TEST(Runner, GivesTheChildsProcessId) {
   Outcome got = RunScript({"pid"});
   ASSERT_NE(got.processId, 0);
