@@ -44,14 +44,14 @@ std::ostream& operator<<(std::ostream& os, const Call& c) {
 struct Outcome {
   Text collected;
   std::vector<Call> calls;
-  std::int32_t processId = 4242;
+  std::int32_t processId = 4242;  // what the call must overwrite, or keep
   double seconds = 0;
 };
 
 // Runs the call on a thread of its own; a call that does not end within the
 // deadline would hang the whole suite, so it ends the test program instead.
 Outcome Capture(const Text& path, const std::optional<Text>& commandLine, double deadlineSeconds = 30,
-            std::function<void()> onCall = nullptr) {
+                std::function<void()> onCall = nullptr) {
   Outcome outcome;
   std::packaged_task<void()> task([&] {
     auto start = std::chrono::steady_clock::now();
