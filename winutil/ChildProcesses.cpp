@@ -13,6 +13,26 @@ namespace {
 // process too, before its exit code is set (and Wine's server does not survive
 // that).
 HANDLE gJob = nullptr;
+// When the process set out to keep its children: without a job, only children
+// started since count as the program's own (Wine starts its desktop process as a
+// child of the first program that opens a window).
+ULONGLONG gKeptSince = 0;
+
+ULONGLONG AsNumber(const FILETIME& time) {
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+ULONGLONG Now() {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  return AsNumber(now);
+}
+
+bool StartedSinceKept(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  return ::GetProcessTimes(process, &created, &exited, &kernel, &user) &&
+         AsNumber(created) >= gKeptSince;
+}
 
 UniqueHandle CreateKillOnCloseJob() {
   UniqueHandle job(::CreateJobObjectA(nullptr, nullptr));
@@ -63,6 +83,7 @@ std::vector<DWORD> DirectChildIds() {
 
 bool KeepChildrenWithProcess() {
   static const bool joined = [] {
+    gKeptSince = Now();
     UniqueHandle job = CreateKillOnCloseJob();
     if (!job || !::AssignProcessToJobObject(job.Get(), ::GetCurrentProcess())) return false;
     gJob = job.Release();
@@ -72,6 +93,7 @@ bool KeepChildrenWithProcess() {
 }
 
 int EndChildProcesses() {
+  if (gKeptSince == 0) return 0;
   HANDLE job = gJob;
   const DWORD self = ::GetCurrentProcessId();
   int ended = 0;
@@ -83,6 +105,7 @@ int EndChildProcesses() {
     // The id may have gone to an unrelated process since it was listed.
     BOOL inJob = FALSE;
     if (job && (!::IsProcessInJob(process.Get(), job, &inJob) || !inJob)) continue;
+    if (!job && !StartedSinceKept(process.Get())) continue;
     if (::TerminateProcess(process.Get(), 1)) ++ended;
   }
   return ended;

@@ -15,7 +15,8 @@ namespace winutil {
 bool KeepChildrenWithProcess();
 
 // Terminates every other process of the job, or, when the process could not join
-// one, its direct children. Returns how many it terminated.
+// one, its direct children started since the first KeepChildrenWithProcess. Does
+// nothing before that call. Returns how many it terminated.
 int EndChildProcesses();
 
 }  // namespace winutil

@@ -5,6 +5,7 @@
 // Timer and box live on one thread, so the box cannot be gone in between.
 #include "winutil/TimedMessage.h"
 
+#include "toolkit/Program.h"
 #include "winutil/Scoped.h"
 #include "winutil/WindowSearch.h"
 
@@ -21,7 +22,6 @@ constexpr std::int32_t kOwnerSearchTimeoutMs = 1000;
 constexpr char kDialogClass[] = "#32770";
 constexpr UINT_PTR kCloseTimerId = 0x4D42;
 
-constexpr char kFatalErrorTitle[] = "错误";
 constexpr char kMissingFunctionMessage[] = "无法在 user32.dll 中找到 MessageBoxTimeoutA";
 
 MessageBoxTimeoutAFunction BindMessageBoxTimeout() {
@@ -29,10 +29,7 @@ MessageBoxTimeoutAFunction BindMessageBoxTimeout() {
   auto function = user32 ? reinterpret_cast<MessageBoxTimeoutAFunction>(
                                reinterpret_cast<void*>(::GetProcAddress(user32, "MessageBoxTimeoutA")))
                          : nullptr;
-  if (!function) {
-    ::MessageBoxA(nullptr, kMissingFunctionMessage, kFatalErrorTitle, MB_ICONERROR);
-    ::ExitProcess(static_cast<UINT>(-1));
-  }
+  if (!function) toolkit::FatalError(kMissingFunctionMessage);
   return function;
 }
 

@@ -2,9 +2,6 @@
 
 #include "toolkit/Events.h"
 
-// commdlg.h, pulled in by windows.h, maps FindText to its find-and-replace dialog.
-#undef FindText
-
 namespace winutil {
 namespace {
 
