@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "winutil/Win32.h"
@@ -17,6 +18,11 @@ namespace {
 
 constexpr char kFatalTitle[] = "错误";
 constexpr char kStartupWindowFailed[] = "载入启动窗口失败";
+constexpr char kOutOfMemory[] = "内存不足";
+
+// Exhausted memory ends the program like every other fatal error, on whatever thread
+// it happens, instead of an exception that nothing in the program catches.
+void OnOutOfMemory() { FatalError(kOutOfMemory); }
 
 std::vector<void (*)()>& ExitRoutines() {
   static std::vector<void (*)()> routines;
@@ -34,6 +40,7 @@ void StartUp() {
   static bool started = false;
   if (started) return;
   started = true;
+  std::set_new_handler(OnOutOfMemory);
   Ole() = std::make_unique<winutil::ScopedOleInitialize>();
   Text folder = ProgramDirectory();
   // "D:" alone would name the drive's current folder, not its root.

@@ -8,7 +8,8 @@
 namespace toolkit {
 
 // Prepares the process, once: OLE and drag and drop on the calling (GUI) thread, the
-// program's folder as the current folder, the common controls. Later calls do nothing.
+// program's folder as the current folder, the common controls, and exhausted memory
+// as a fatal error. Later calls do nothing.
 void StartUp();
 
 // Adds a routine to the exit list; one that is already listed is not added again.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "toolkit/Definition.h"
 #include "toolkit/Form.h"
@@ -66,6 +67,16 @@ int FatalMain() {
   return 0;
 }
 
+// Kept, so that the allocations can be neither freed nor left out by the compiler.
+std::vector<char*> gHeld;
+
+int OutOfMemoryMain() {
+  toolkit::StartUp();
+  toolkit::AddExitRoutine(ExitRoutineA);
+  constexpr size_t kChunk = 64 << 20;
+  for (;;) gHeld.push_back(new char[kChunk]);
+}
+
 }  // namespace
 
 int RunChildMode(const char* mode, int argc, char** argv) {
@@ -74,5 +85,6 @@ int RunChildMode(const char* mode, int argc, char** argv) {
   }
   if (std::strcmp(mode, "loop") == 0) return toolkit::RunProgram(LoopMain);
   if (std::strcmp(mode, "fatal") == 0) return toolkit::RunProgram(FatalMain);
+  if (std::strcmp(mode, "memory") == 0) return toolkit::RunProgram(OutOfMemoryMain);
   return 2;
 }

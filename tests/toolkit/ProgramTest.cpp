@@ -53,9 +53,18 @@ bool HasVisibleForm(DWORD process) {
   return search.found;
 }
 
-TEST(ProgramLifeTest, AWindowThatCannotBeLoadedIsFatal) {
+struct FatalCase {
+  const char* what;
+  const char* mode;
+  const char* message;
+};
+
+class FatalErrorTest : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalErrorTest, ShowsTheBoxAndEndsWithMinusOneWithoutTheExitRoutines) {
   std::string marker = MarkerPath("mirabelt-fatal.txt");
-  auto child = testchild::Start(OwnProgram(), "--child=fatal --marker=" + marker);
+  auto child = testchild::Start(OwnProgram(), std::string("--child=") + GetParam().mode +
+                                                  " --marker=" + marker);
   ASSERT_NE(child.id, 0u);
   HWND box = testchild::WaitForWindow(child.id, "#32770", "错误");
   ASSERT_NE(box, nullptr);
@@ -63,7 +72,7 @@ TEST(ProgramLifeTest, AWindowThatCannotBeLoadedIsFatal) {
   bool icon = false;
   for (HWND control : testchild::Descendants(box)) {
     if (testchild::ClassOf(control) != "Static") continue;
-    if (testchild::TextOf(control) == "载入启动窗口失败") message = true;
+    if (testchild::TextOf(control) == GetParam().message) message = true;
     if ((::GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = true;
   }
   EXPECT_TRUE(message);
@@ -72,8 +81,14 @@ TEST(ProgramLifeTest, AWindowThatCannotBeLoadedIsFatal) {
   ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_EQ(testchild::WaitForExit(child), static_cast<DWORD>(-1));
   testchild::EndIfRunning(child);
-  EXPECT_EQ(ReadMarker(marker), "");  // the exit routine did not run
+  EXPECT_EQ(ReadMarker(marker), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fatal, FatalErrorTest,
+    ::testing::Values(FatalCase{"WindowCannotBeLoaded", "fatal", "载入启动窗口失败"},
+                      FatalCase{"MemoryExhausted", "memory", "内存不足"}),
+    [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.what); });
 
 struct CloseCase {
   const char* what;
