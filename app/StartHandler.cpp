@@ -40,10 +40,11 @@ constexpr DWORD kJobEndWaitMs = 5000;
 constexpr DWORD kChildCheckIntervalMs = 50;
 
 std::atomic<bool> gJobRunning{false};
-// The latest job's thread; only the GUI thread touches it.
+// The latest job's thread, kept rather than closed at once so that the exit
+// routine can wait for it. Only the GUI thread touches it.
 winutil::UniqueHandle gJobThread;
 
-DWORD WINAPI RunJobThenRelease(LPVOID parameter) {
+DWORD WINAPI RunJobThenClearRunning(LPVOID parameter) {
   JobThreadRoutine(parameter);
   gJobRunning.store(false);
   return 0;
@@ -81,7 +82,7 @@ void StartCompositionJob() {
   // Before the first FFmpeg starts, so that every one of them inherits the job.
   winutil::KeepChildrenWithProcess();
   gJobRunning.store(true);
-  winutil::UniqueHandle thread = winutil::StartThread(RunJobThenRelease);
+  winutil::UniqueHandle thread = winutil::StartThread(RunJobThenClearRunning);
   if (!thread) {
     gJobRunning.store(false);
     return;

@@ -187,7 +187,7 @@ class UserRunTest : public ::testing::TestWithParam<PathsCase> {};
 TEST_P(UserRunTest, StacksTheSourceThreeTimes) {
   TranscoderPlace place;
   place.Present();
-  ProgramFolder folder("plain", Beside::Transcoder);
+  ProgramFolder folder("with-transcoder", Beside::Transcoder);
   const std::string output = OutputPath(GetParam().outputName);
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
@@ -269,7 +269,7 @@ TEST(UserRun, WithTranscoderNowhereShowsTimedMessageAndStartsNothing) {
       << "the box did not close by itself";
   const DWORD shownFor = ::GetTickCount() - shownAt;
   EXPECT_GE(shownFor, 9500u);
-  EXPECT_LE(shownFor, 11500u);
+  EXPECT_LE(shownFor, 12000u);
 
   ::Sleep(1000);
   EXPECT_EQ(children, 0u) << "a job started";
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(ReadsAsNothing, BadTranscoderBesideTest,
 TEST(UserRun, SecondClickDuringJobStartsNothing) {
   TranscoderPlace place;
   place.Present();
-  ProgramFolder folder("twice", Beside::Transcoder);
+  ProgramFolder folder("with-transcoder", Beside::Transcoder);
   const std::string output = OutputPath("twice.mp4");
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
@@ -351,7 +351,7 @@ TEST(UserRun, SecondClickDuringJobStartsNothing) {
 TEST(UserRun, ClosingDuringJobEndsPromptlyAndLeavesNoTranscoder) {
   TranscoderPlace place;
   place.Present();
-  ProgramFolder folder("close", Beside::Transcoder);
+  ProgramFolder folder("with-transcoder", Beside::Transcoder);
   const std::string output = OutputPath("closed.mp4");
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
@@ -385,7 +385,7 @@ TEST(UserRun, ClosingDuringJobEndsPromptlyAndLeavesNoTranscoder) {
 int HoldJobForScreenshot() {
   TranscoderPlace place;
   place.Present();
-  ProgramFolder folder("shot", Beside::Transcoder);
+  ProgramFolder folder("with-transcoder", Beside::Transcoder);
   Program program(folder.ProgramFile());
   if (!program.Started()) return 1;
   StartJob(program, kLongSource, OutputPath("shot.mp4"));

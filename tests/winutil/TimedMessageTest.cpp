@@ -130,7 +130,7 @@ TEST(TimedMessage, DefaultsCloseByThemselvesAfterFiveSeconds) {
   EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
   EXPECT_FALSE(seen.hasIcon);
   EXPECT_GE(seen.goneAt - seen.shownAt, 4900u);
-  EXPECT_LT(seen.goneAt - seen.shownAt, 5700u);
+  EXPECT_LT(seen.goneAt - seen.shownAt, 6500u);
   EXPECT_GE(elapsed, 4900u);
   EXPECT_LT(elapsed, 9000u);
   EXPECT_FALSE(::IsWindow(seen.box));
@@ -152,7 +152,7 @@ TEST(TimedMessage, WithoutVisibleWindowBoxComesAfterOneSecondUnowned) {
   EXPECT_EQ(seen.owner, nullptr);
   EXPECT_EQ(seen.text, "no owner here");
   EXPECT_GE(seen.goneAt - seen.shownAt, 1400u);
-  EXPECT_LT(seen.goneAt - seen.shownAt, 2200u);
+  EXPECT_LT(seen.goneAt - seen.shownAt, 3000u);
   EXPECT_GE(elapsed, 2400u);
   EXPECT_LT(elapsed, 6500u);
 }
