@@ -235,14 +235,20 @@ TEST(UserRun, CopiesTranscoderFromBesideProgramAndLaterUsesTheCopy) {
   ExpectEndsWithZero(program);
 }
 
+// Each click looks again: FFmpeg gone since the last job means the message, with the
+// bar reset all the same.
 TEST(UserRun, WithTranscoderNowhereShowsTimedMessageAndStartsNothing) {
   TranscoderPlace place;
-  place.Absent();
+  place.Present();
   ProgramFolder folder("none", Beside::Nothing);
-  const std::string output = OutputPath("never.mp4");
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
-  program.Type(program.SourceBox(), kShortSource);
+  StartJob(program, kShortSource, OutputPath("before.mp4"));
+  ASSERT_TRUE(WatchJob(program, 60000).ended);
+  ASSERT_EQ(program.BarPosition(), 100);
+
+  place.Absent();
+  const std::string output = OutputPath("never.mp4");
   program.Type(program.OutputBox(), output);
 
   program.ClickWithoutWaiting(program.StartButton());
