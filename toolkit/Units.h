@@ -4,7 +4,8 @@
 // A unit's properties may be read and written from any thread: a call from
 // another thread than the window's is handed to the window's thread and returns
 // once that thread has applied it; a call on a unit whose window is gone does
-// nothing (a read then gives the empty text or 0).
+// nothing (a read then gives the empty text or 0). The file dialog's and the drop
+// target's settings have no window behind them and belong to the window's thread.
 //
 // Units live as long as the process: a pointer from FindUnit stays valid after
 // its window has been closed.

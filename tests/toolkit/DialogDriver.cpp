@@ -75,12 +75,14 @@ void DialogDriver::Run() {
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
     for (int waited = 0; ::IsWindow(dialog) && waited < 3000; waited += 50) ::Sleep(50);
     if (!::IsWindow(dialog)) return;
-    // Still open: it answered with a message box of its own. Close that, then cancel.
+    // Still open: it answered with a message box of its own. Answer no (or OK where
+    // that is the only button), then cancel.
     seen_.refused = true;
     Search other{::GetCurrentProcessId(), nullptr, dialog};
     ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&other));
     if (HWND box = other.found) {
-      ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      int answer = ::GetDlgItem(box, IDNO) ? IDNO : IDOK;
+      ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
       for (int waited = 0; ::IsWindow(box) && waited < 3000; waited += 50) ::Sleep(50);
     }
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/Units.h"
+#include "winutil/Win32.h"
+
+#include <commdlg.h>
 
 namespace {
 
@@ -32,5 +35,30 @@ INSTANTIATE_TEST_SUITE_P(
         // 億 is 83 7C in code page 936: its second byte is no separator.
         FilterCase{"TrailByteLikeASeparator", "億|*.mp4", "億\0*.mp4\0\0"s}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+// Wine's save dialog takes a new name even with OFN_FILEMUSTEXIST, Windows' does not:
+// the flags themselves must show that only the open dialog insists on an existing file.
+struct FlagsCase {
+  int kind;
+  unsigned long expected;
+};
+
+class DialogFlagsTest : public ::testing::TestWithParam<FlagsCase> {};
+
+TEST_P(DialogFlagsTest, OnlyTheOpenDialogWantsAnExistingFile) {
+  toolkit::FileDialog unit("通用对话框1");
+  unit.SetFlags(OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_HIDEREADONLY);
+  unit.SetDialogKind(GetParam().kind);
+  EXPECT_EQ(toolkit::DialogFlags(unit), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DialogFlagsTest,
+    ::testing::Values(FlagsCase{0, 0x100E},
+                      FlagsCase{1, OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_HIDEREADONLY}));
 
 }  // namespace

@@ -200,6 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
                                "C:\\mirabelt-dialog-test\\plain.mp4"}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.what); });
 
+TEST_F(MainWindowTest, SaveDialogAsksBeforeOverwriting) {
+  std::string existing = MakeFile("exists.mp4");
+  DialogDriver save(Action::ConfirmTyped, existing);
+  Click("按钮2");
+  auto seen = save.Finish();
+  ASSERT_TRUE(seen.found);
+  EXPECT_TRUE(seen.refused);  // it asked, and the answer was not yes
+  EXPECT_EQ(Box("编辑框_生成文件")->Content(), "");
+}
+
 TEST_F(MainWindowTest, OpenDialogRefusesAMissingFile) {
   ::DeleteFileA("C:\\mirabelt-dialog-test\\missing.mp4");
   DialogDriver open(Action::ConfirmTyped, "C:\\mirabelt-dialog-test\\missing.mp4");
