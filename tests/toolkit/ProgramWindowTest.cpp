@@ -120,7 +120,9 @@ TEST_F(ProgramWindowTest, EveryUnitStandsInItsPlaceWithItsClassTextAndVisibility
     EXPECT_TRUE(::IsWindowVisible(hwnd));
     EXPECT_TRUE(::IsWindowEnabled(hwnd));
     EXPECT_EQ((::GetWindowLongA(hwnd, GWL_STYLE) & WS_TABSTOP) != 0, unit.tabStop);
-    if (unit.inGroup) EXPECT_EQ(::GetParent(hwnd), units_["分组框25"]);
+    if (unit.inGroup) {
+      EXPECT_EQ(::GetParent(hwnd), units_["分组框25"]);
+    }
   }
 }
 
@@ -154,6 +156,9 @@ TEST_F(ProgramWindowTest, UnitsHaveTheirKindsSettings) {
       EXPECT_EQ(::SendMessageA(hwnd, PBM_GETRANGE, TRUE, 0), 0);
       EXPECT_EQ(::SendMessageA(hwnd, PBM_GETRANGE, FALSE, 0), 100);
       EXPECT_EQ(::SendMessageA(hwnd, PBM_GETPOS, 0, 0), 0);
+    } else if (kind == "MirabeltPictureBox") {
+      EXPECT_FALSE(style & (WS_BORDER | WS_DLGFRAME));
+      EXPECT_FALSE(exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE));
     }
   }
 }
@@ -179,7 +184,12 @@ unsigned long long Picture(HWND hwnd) {
   HDC screen = ::GetDC(nullptr);
   HDC memory = ::CreateCompatibleDC(screen);
   BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = ::SelectObject(memory, bitmap);
