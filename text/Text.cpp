@@ -4,7 +4,6 @@
 // occurrence where a character begins.
 #include "text/Text.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,16 +11,14 @@
 
 namespace {
 
-std::atomic<AllocationFailureHandler> gAllocationFailureHandler{nullptr};
-
 // Texts are values the callers never check, so a join that gets no memory has no
-// result to give: the failure goes to the handler, and the process ends.
+// result to give: the process ends. In the program the toolkit's allocator reports
+// the failure before it gets here.
 void ReserveOrDie(Text& text, std::size_t length) {
   try {
     text.reserve(length);
   } catch (...) {
     // bad_alloc, or length_error past max_size: either way the memory is not there.
-    if (const AllocationFailureHandler handler = gAllocationFailureHandler.load()) handler(length + 1);
     std::_Exit(-1);
   }
 }
@@ -61,14 +58,6 @@ Text MidBytes(std::string_view text, std::int64_t start, std::int64_t count) {
 }
 
 }  // namespace
-
-void SetAllocationFailureHandler(AllocationFailureHandler handler) {
-  gAllocationFailureHandler.store(handler);
-}
-
-Text AllocationFailureMessage(std::size_t bytes) {
-  return JoinTexts({"分配 ", std::to_string(bytes), " 字节内存失败!"});
-}
 
 Text JoinTexts(std::initializer_list<std::string_view> pieces) {
   std::size_t total = 0;

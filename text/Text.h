@@ -23,13 +23,6 @@ using ByteBuffer = std::vector<std::uint8_t>;
 // A new text made of the pieces, left to right, each read up to its zero byte.
 Text JoinTexts(std::initializer_list<std::string_view> pieces);
 
-// What JoinTexts calls, with the byte count it asked for, when it gets no memory;
-// the process ends with exit code -1 once the handler returns, or without one.
-using AllocationFailureHandler = void (*)(std::size_t bytes);
-void SetAllocationFailureHandler(AllocationFailureHandler handler);
-// The fatal-error message for a failed allocation of `bytes` bytes.
-Text AllocationFailureMessage(std::size_t bytes);
-
 // -1, 0 or 1 by the first differing byte, compared as unsigned values.
 int CompareTexts(std::string_view a, std::string_view b);
 

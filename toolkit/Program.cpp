@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "winutil/Win32.h"
@@ -18,12 +17,6 @@ namespace {
 
 constexpr char kFatalTitle[] = "错误";
 constexpr char kStartupWindowFailed[] = "载入启动窗口失败";
-constexpr char kOutOfMemory[] = "内存不足";
-
-// Exhausted memory ends the program like every other fatal error, on whatever thread
-// it happens, instead of an exception that nothing in the program catches.
-void OnOutOfMemory() { FatalError(kOutOfMemory); }
-
 std::vector<void (*)()>& ExitRoutines() {
   static std::vector<void (*)()> routines;
   return routines;
@@ -40,7 +33,6 @@ void StartUp() {
   static bool started = false;
   if (started) return;
   started = true;
-  std::set_new_handler(OnOutOfMemory);
   Ole() = std::make_unique<winutil::ScopedOleInitialize>();
   Text folder = ProgramDirectory();
   // "D:" alone would name the drive's current folder, not its root.
@@ -62,8 +54,11 @@ void RunExitRoutines() {
   ExitRoutines().clear();
 }
 
-void FatalError(const Text& message) {
-  ::MessageBoxA(nullptr, message.c_str(), kFatalTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+void FatalError(const Text& message) { FatalError(message.c_str()); }
+
+void FatalError(const char* message) {
+  // Also reached from the allocator, on any thread: nothing here may allocate.
+  ::MessageBoxA(nullptr, message, kFatalTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
   ExitRoutines().clear();
   ::ExitProcess(static_cast<UINT>(-1));
 }

@@ -8,8 +8,8 @@
 namespace toolkit {
 
 // Prepares the process, once: OLE and drag and drop on the calling (GUI) thread, the
-// program's folder as the current folder, the common controls, and exhausted memory
-// as a fatal error. Later calls do nothing.
+// program's folder as the current folder, and the common controls. Later calls do
+// nothing. (Exhausted memory is a fatal error wherever it happens: see Allocator.cpp.)
 void StartUp();
 
 // Adds a routine to the exit list; one that is already listed is not added again.
@@ -20,6 +20,7 @@ void RunExitRoutines();
 // A box titled "错误" with an error icon and the message, then the end of the
 // process with exit code -1; the exit routines do not run.
 [[noreturn]] void FatalError(const Text& message);
+[[noreturn]] void FatalError(const char* message);
 
 // Loads and shows the program's first window; when it cannot be loaded, that is a
 // fatal error.

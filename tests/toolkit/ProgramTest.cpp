@@ -87,7 +87,7 @@ TEST_P(FatalErrorTest, ShowsTheBoxAndEndsWithMinusOneWithoutTheExitRoutines) {
 INSTANTIATE_TEST_SUITE_P(
     Fatal, FatalErrorTest,
     ::testing::Values(FatalCase{"WindowCannotBeLoaded", "fatal", "载入启动窗口失败"},
-                      FatalCase{"MemoryExhausted", "memory", "内存不足"}),
+                      FatalCase{"MemoryExhausted", "memory", "分配 67108864 字节内存失败!"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.what); });
 
 struct CloseCase {
