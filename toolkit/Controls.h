@@ -13,4 +13,8 @@ HWND CreateChildControl(const UnitRecord& record, HWND parent, int id, const cha
 
 HFONT DefaultGuiFont();
 
+// Registers a window class of the program's own, with the arrow cursor; true when the
+// class is there. Call it once per class (each caller keeps the answer in a static).
+bool RegisterOwnWindowClass(const char* className, WNDPROC proc, HBRUSH background = nullptr);
+
 }  // namespace toolkit

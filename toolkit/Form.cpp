@@ -27,16 +27,8 @@ Registry& TheRegistry() {
 }
 
 bool RegisterFormClass(WNDPROC proc) {
-  static const bool registered = [proc] {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = proc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kFormClass;
-    return ::RegisterClassExA(&wc) != 0;
-  }();
+  static const bool registered =
+      RegisterOwnWindowClass(kFormClass, proc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   return registered;
 }
 

@@ -51,15 +51,7 @@ LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 bool RegisterGroupBoxClass() {
-  static const bool registered = [] {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = GroupBoxProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kGroupBoxClass;
-    return ::RegisterClassExA(&wc) != 0;
-  }();
+  static const bool registered = RegisterOwnWindowClass(kGroupBoxClass, GroupBoxProc);
   return registered;
 }
 

@@ -83,15 +83,7 @@ LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 bool RegisterPictureBoxClass() {
-  static const bool registered = [] {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = PictureBoxProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPictureBoxClass;
-    return ::RegisterClassExA(&wc) != 0;
-  }();
+  static const bool registered = RegisterOwnWindowClass(kPictureBoxClass, PictureBoxProc);
   return registered;
 }
 

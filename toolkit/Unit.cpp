@@ -35,6 +35,17 @@ void Unit::WriteWindowText(const Text& text) {
 
 HFONT DefaultGuiFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
 
+bool RegisterOwnWindowClass(const char* className, WNDPROC proc, HBRUSH background) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ::GetModuleHandleA(nullptr);
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = background;
+  wc.lpszClassName = className;
+  return ::RegisterClassExA(&wc) != 0;
+}
+
 HWND CreateChildControl(const UnitRecord& record, HWND parent, int id, const char* windowClass,
                         DWORD style, DWORD exStyle) {
   style |= WS_CHILD | WS_CLIPSIBLINGS;
