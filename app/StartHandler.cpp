@@ -12,6 +12,7 @@
 #include "app/StartHandler.h"
 #include "compose/Globals.h"
 #include "compose/Job.h"
+#include "resources/UnitNames.h"
 #include "toolkit/Events.h"
 #include "toolkit/Files.h"
 #include "toolkit/Units.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr char kTranscoderPlace[] = "C:\\video.dll";
 constexpr char kTranscoderBesideProgram[] = "\\video.dll";
 
-constexpr char kProgressBar[] = "进度条1";
 constexpr int kProgressMaximum = 100;
 
 constexpr char kMissingFilesTitle[] = "文件不完整";
@@ -51,7 +51,7 @@ DWORD WINAPI RunJobThenClearRunning(LPVOID parameter) {
 }
 
 void ResetProgressBar() {
-  if (auto* bar = toolkit::FindUnitAs<toolkit::ProgressBar>(kProgressBar)) {
+  if (auto* bar = toolkit::FindUnitAs<toolkit::ProgressBar>(kProgressBarName)) {
     bar->SetPosition(0);
     bar->SetMaximum(kProgressMaximum);
   }

@@ -1,6 +1,7 @@
 // The main window's handlers for its creation, the two file dialogs and a drop.
 #include "app/Handlers.h"
 #include "compose/Globals.h"
+#include "resources/UnitNames.h"
 #include "toolkit/Units.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr char kOutputDialogFilter[] = "视频文件（.mp4）|.mp4";
 // Both buttons share the one dialog unit, so a confirmed path carries over from one
 // to the other; the box gets the unit's file name whether or not this use confirmed.
 void FillFromDialog(int kind, const char* title, const char* filter, const char* box) {
-  auto* dialog = toolkit::FindUnitAs<toolkit::FileDialog>("通用对话框1");
+  auto* dialog = toolkit::FindUnitAs<toolkit::FileDialog>(kFileDialogName);
   auto* edit = toolkit::FindUnitAs<toolkit::EditBox>(box);
   if (!dialog || !edit) return;
   dialog->SetDialogKind(kind);
@@ -33,21 +34,21 @@ void FillFromDialog(int kind, const char* title, const char* filter, const char*
 void OnMainWindowCreated() {
   TranscoderPath = kTranscoderPath;
   HWND window = toolkit::MainWindowHandle();
-  if (auto* target = toolkit::FindUnitAs<toolkit::DropTarget>("拖放对象1")) {
+  if (auto* target = toolkit::FindUnitAs<toolkit::DropTarget>(kDropTargetName)) {
     toolkit::RegisterDropTarget(*target, window);
   }
 }
 
 void OnSelectSourceClicked() {
-  FillFromDialog(kOpenDialog, kSourceDialogTitle, kSourceDialogFilter, "编辑框_原文件");
+  FillFromDialog(kOpenDialog, kSourceDialogTitle, kSourceDialogFilter, kSourceBoxName);
 }
 
 void OnChooseOutputClicked() {
-  FillFromDialog(kSaveDialog, kOutputDialogTitle, kOutputDialogFilter, "编辑框_生成文件");
+  FillFromDialog(kSaveDialog, kOutputDialogTitle, kOutputDialogFilter, kOutputBoxName);
 }
 
 void OnFilesDropped(const Text& droppedText) {
-  if (auto* source = toolkit::FindUnitAs<toolkit::EditBox>("编辑框_原文件")) {
+  if (auto* source = toolkit::FindUnitAs<toolkit::EditBox>(kSourceBoxName)) {
     source->SetContent(droppedText);
   }
 }

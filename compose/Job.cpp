@@ -3,21 +3,16 @@
 #include "compose/Compose.h"
 #include "compose/Globals.h"
 #include "compose/SameFile.h"
+#include "resources/UnitNames.h"
 #include "runner/ConsoleRunner.h"
 #include "toolkit/Units.h"
 
 namespace {
 
-constexpr char kSourceBoxName[] = "编辑框_原文件";
-constexpr char kOutputBoxName[] = "编辑框_生成文件";
-
 Text BoxContent(const char* name) {
   const auto* box = toolkit::FindUnitAs<toolkit::EditBox>(name);
   return box ? box->Content() : Text();
 }
-
-// The folder FFmpeg starts in, which is where it resolves relative paths.
-Text ChildFolder() { return TextLeft(TranscoderPath, FindTextReverse(TranscoderPath, "\\")); }
 
 }  // namespace
 
@@ -29,8 +24,9 @@ DWORD WINAPI JobThreadRoutine(LPVOID /*parameter*/) {
 void RunCompositionJob() {
   const Text source = BoxContent(kSourceBoxName);
   const Text output = BoxContent(kOutputBoxName);
-  // "-y" would have FFmpeg write over the source while it still reads it.
-  if (NameSameFile(source, output, ChildFolder())) {
+  // "-y" would have FFmpeg write over the source while it still reads it. FFmpeg
+  // resolves relative paths against the folder the runner starts it in.
+  if (NameSameFile(source, output, ChildWorkingFolder(TranscoderPath))) {
     TellSameFile();
     return;
   }

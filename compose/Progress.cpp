@@ -1,13 +1,8 @@
 #include "compose/Compose.h"
 #include "compose/Globals.h"
 #include "compose/Job.h"
+#include "resources/UnitNames.h"
 #include "toolkit/Units.h"
-
-namespace {
-
-constexpr char kProgressBarName[] = "进度条1";
-
-}  // namespace
 
 void ProgressCallback(const Text& /*status*/, const Text& playPosition) {
   const Text position = playPosition;

@@ -2,6 +2,7 @@
 
 #include "app/Handlers.h"
 #include "resources/ResourceIds.h"
+#include "resources/UnitNames.h"
 #include "winutil/Win32.h"
 
 #include <commdlg.h>
@@ -38,16 +39,16 @@ const toolkit::WindowDefinition& MainWindowDefinition() {
       {
           // name            kind                   left top  width height parent     shown  tab    caption
           {"标签3",           UnitKind::Label,       144, 176, 40,  32,    "",        true,  false, "进度："},
-          {"进度条1",         UnitKind::ProgressBar, 184, 176, 224, 32,    "",        true,  false, "", kProgress},
+          {kProgressBarName,  UnitKind::ProgressBar, 184, 176, 224, 32,    "",        true,  false, "", kProgress},
           {"按钮3",           UnitKind::Button,      408, 176, 74,  32,    "",        true,  true,  "开始生成"},
-          {"通用对话框1",     UnitKind::FileDialog,  440, 80,  26,  26,    "",        false, false, "", kDialogSettings},
-          {"拖放对象1",       UnitKind::DropTarget,  360, 64,  26,  26,    "",        false, false, ""},
+          {kFileDialogName,   UnitKind::FileDialog,  440, 80,  26,  26,    "",        false, false, "", kDialogSettings},
+          {kDropTargetName,   UnitKind::DropTarget,  360, 64,  26,  26,    "",        false, false, ""},
           {"按钮2",           UnitKind::Button,      408, 120, 74,  32,    "",        true,  true,  "保存路径"},
           {"按钮1",           UnitKind::Button,      408, 48,  74,  32,    "",        true,  true,  "选择原素材"},
           {"标签2",           UnitKind::Label,       144, 88,  256, 32,    "",        true,  false, "保存路径(若不选择，默认软件根目录)："},
-          {"编辑框_生成文件", UnitKind::EditBox,     144, 120, 264, 32,    "",        true,  true,  ""},
+          {kOutputBoxName,    UnitKind::EditBox,     144, 120, 264, 32,    "",        true,  true,  ""},
           {"标签1",           UnitKind::Label,       144, 8,   296, 32,    "",        true,  false, "视频路径（win10可能不支持拖放，请使用按钮选择）："},
-          {"编辑框_原文件",   UnitKind::EditBox,     144, 48,  264, 32,    "",        true,  true,  ""},
+          {kSourceBoxName,    UnitKind::EditBox,     144, 48,  264, 32,    "",        true,  true,  ""},
           {"分组框25",        UnitKind::GroupBox,    1,   3,   140, 222,   "",        true,  false, "", kWhite},
           {"图片框10",        UnitKind::PictureBox,  3,   9,   133, 70,    "分组框25", true,  false, "", kAnimation},
           {"图片框11",        UnitKind::PictureBox,  3,   79,  133, 70,    "分组框25", true,  false, "", kAnimation},
@@ -58,7 +59,7 @@ const toolkit::WindowDefinition& MainWindowDefinition() {
           {"按钮1", UnitEvent::Clicked, OnSelectSourceClicked},
           {"按钮2", UnitEvent::Clicked, OnChooseOutputClicked},
           {"按钮3", UnitEvent::Clicked, OnStartClicked},
-          {"拖放对象1", UnitEvent::FilesDropped, OnFilesDropped},
+          {kDropTargetName, UnitEvent::FilesDropped, OnFilesDropped},
       },
   };
   return definition;

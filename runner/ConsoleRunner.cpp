@@ -31,11 +31,6 @@ struct Child {
   DWORD id = 0;
 };
 
-// The folder of the executable with its backslash; empty when the path has none.
-Text WorkingFolder(const Text& executablePath) {
-  return TextLeft(executablePath, FindTextReverse(executablePath, "\\"));
-}
-
 Child StartChild(const Text& executablePath, const std::optional<Text>& commandLine,
                  winutil::UniqueHandle& readEnd) {
   SECURITY_ATTRIBUTES security{};
@@ -51,7 +46,7 @@ Child StartChild(const Text& executablePath, const std::optional<Text>& commandL
   }
   char* command = commandBuffer.empty() ? nullptr : commandBuffer.data();
   // CreateProcessA refuses an empty directory; null keeps the caller's.
-  Text folder = WorkingFolder(executablePath);
+  Text folder = ChildWorkingFolder(executablePath);
   const char* directory = folder.empty() ? nullptr : folder.c_str();
 
   Child child;
@@ -128,6 +123,10 @@ class Capture {
 };
 
 }  // namespace
+
+Text ChildWorkingFolder(const Text& executablePath) {
+  return TextLeft(executablePath, FindTextReverse(executablePath, "\\"));
+}
 
 void RunConsoleCapture(const Text& executablePath, const std::optional<Text>& commandLine,
                        const CaptureCallback& callback, std::int32_t* processId,

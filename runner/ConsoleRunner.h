@@ -11,6 +11,10 @@
 // Called with the status of the latest piece and the latest play position.
 using CaptureCallback = std::function<void(const Text& status, const Text& playPosition)>;
 
+// The folder a child started from `executablePath` works in: the path up to and
+// including its last backslash; empty (the caller's current folder) without one.
+Text ChildWorkingFolder(const Text& executablePath);
+
 // Optional arguments count as given when passed: an empty callback, a null
 // processId and a null collectedOutput are "not given".
 void RunConsoleCapture(const Text& executablePath,

@@ -50,15 +50,11 @@ LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-bool RegisterGroupBoxClass() {
-  static const bool registered = RegisterOwnWindowClass(kGroupBoxClass, GroupBoxProc);
-  return registered;
-}
-
 }  // namespace
 
 bool GroupBox::CreateElement(const UnitRecord& record, HWND parent, int id) {
-  if (!RegisterGroupBoxClass()) return false;
+  static const bool registered = RegisterOwnWindowClass(kGroupBoxClass, GroupBoxProc);
+  if (!registered) return false;
   GroupBoxSettings settings;
   if (auto* given = std::get_if<GroupBoxSettings>(&record.settings)) settings = *given;
   // No caption: the frame shows none.

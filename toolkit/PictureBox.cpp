@@ -82,15 +82,11 @@ LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-bool RegisterPictureBoxClass() {
-  static const bool registered = RegisterOwnWindowClass(kPictureBoxClass, PictureBoxProc);
-  return registered;
-}
-
 }  // namespace
 
 bool PictureBox::CreateElement(const UnitRecord& record, HWND parent, int id) {
-  if (!RegisterPictureBoxClass()) return false;
+  static const bool registered = RegisterOwnWindowClass(kPictureBoxClass, PictureBoxProc);
+  if (!registered) return false;
   std::shared_ptr<const GifAnimation> animation;
   if (auto* settings = std::get_if<PictureBoxSettings>(&record.settings)) {
     if (settings->animation) animation = SharedAnimation(settings->animation);
