@@ -9,5 +9,5 @@ void OnChooseOutputClicked();
 void OnFilesDropped(const Text& droppedText);
 void OnStartClicked();
 
-// The exit routine: releases the global texts once no job can use them any more.
+// The exit routine: ends a job that still runs, then releases the global texts.
 void OnProgramExit();

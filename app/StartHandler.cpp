@@ -1,25 +1,16 @@
 // The start button makes sure FFmpeg stands at C:\video.dll, copying it from
 // beside the program when needed, and hands the composition to a worker thread.
 // Only one job runs at a time: the job and its progress bar share SourceDuration
-// and the bar's position without a lock. At exit the running job's FFmpeg is ended
-// and its thread waited for, so that the global texts are released after their
-// last use.
-#include <atomic>
+// and the bar's position without a lock.
 #include <cstdint>
 
 #include "app/Handlers.h"
+#include "app/RunningJob.h"
 #include "app/Settings.h"
-#include "app/StartHandler.h"
-#include "compose/Globals.h"
-#include "compose/Job.h"
 #include "resources/UnitNames.h"
-#include "toolkit/Events.h"
 #include "toolkit/Files.h"
 #include "toolkit/Units.h"
-#include "winutil/ChildProcesses.h"
 #include "winutil/FileSystem.h"
-#include "winutil/Scoped.h"
-#include "winutil/Threads.h"
 #include "winutil/TimedMessage.h"
 
 namespace {
@@ -35,20 +26,15 @@ constexpr char kMissingFilesTextAfter[] = " 下载";
 constexpr std::uint32_t kMissingFilesStyle = 0;
 constexpr std::int32_t kMissingFilesTimeoutMs = 10000;
 
-// How long the exit routine gives a running job to end once its FFmpeg is gone.
-constexpr DWORD kJobEndWaitMs = 5000;
-constexpr DWORD kChildCheckIntervalMs = 50;
+constexpr char kCopyRefusedTitle[] = "无法复制 FFmpeg";
+constexpr char kCopyRefusedText[] =
+    "无法把 FFmpeg 复制到 C:\\video.dll，所以没有开始生成。\r\n"
+    "请以管理员身份运行本程序，或者自行把程序目录中的 video.dll 复制到 C:\\ 下，然后再试。";
 
-std::atomic<bool> gJobRunning{false};
-// The latest job's thread, kept rather than closed at once so that the exit
-// routine can wait for it. Only the GUI thread touches it.
-winutil::UniqueHandle gJobThread;
+constexpr char kJobRunningTitle[] = "正在生成";
+constexpr char kJobRunningText[] = "上一个视频还在生成，请等它完成后再点击“开始生成”。";
 
-DWORD WINAPI RunJobThenClearRunning(LPVOID parameter) {
-  JobThreadRoutine(parameter);
-  gJobRunning.store(false);
-  return 0;
-}
+enum class Transcoder { InPlace, Missing, CopyRefused };
 
 void ResetProgressBar() {
   if (auto* bar = toolkit::FindUnitAs<toolkit::ProgressBar>(kProgressBarName)) {
@@ -57,19 +43,18 @@ void ResetProgressBar() {
   }
 }
 
-// True when FFmpeg now stands at C:\video.dll.
-bool EnsureTranscoderInPlace() {
-  if (winutil::FileExists(kTranscoderPlace)) return true;
+Transcoder EnsureTranscoderInPlace() {
+  if (winutil::FileExists(kTranscoderPlace)) return Transcoder::InPlace;
   const Text besideProgram = JoinTexts({toolkit::ProgramDirectory(), kTranscoderBesideProgram});
-  if (!toolkit::PathExists(besideProgram)) return false;
+  if (!toolkit::PathExists(besideProgram)) return Transcoder::Missing;
   // An empty read means an empty or unreadable file, or a folder: copied, it would
   // stand at C:\video.dll for this start and every later one.
   const ByteBuffer executable = toolkit::ReadWholeFile(besideProgram);
-  if (executable.empty()) return false;
-  // A copy cut short would be taken for FFmpeg just the same; the job starts
-  // anyway and finds no executable.
-  if (!toolkit::WriteWholeFile(kTranscoderPlace, executable)) ::DeleteFileA(kTranscoderPlace);
-  return true;
+  if (executable.empty()) return Transcoder::Missing;
+  if (toolkit::WriteWholeFile(kTranscoderPlace, executable)) return Transcoder::InPlace;
+  // A copy cut short would be taken for FFmpeg just the same.
+  ::DeleteFileA(kTranscoderPlace);
+  return Transcoder::CopyRefused;
 }
 
 void ShowMissingFilesMessage() {
@@ -78,57 +63,28 @@ void ShowMissingFilesMessage() {
                             toolkit::MainWindowHandle(), kMissingFilesTimeoutMs);
 }
 
-void StartCompositionJob() {
-  // Before the first FFmpeg starts, so that every one of them inherits the job.
-  winutil::KeepChildrenWithProcess();
-  gJobRunning.store(true);
-  winutil::UniqueHandle thread = winutil::StartThread(RunJobThenClearRunning);
-  if (!thread) {
-    gJobRunning.store(false);
-    return;
-  }
-  gJobThread = std::move(thread);
+void Tell(const char* text, const char* title, UINT icon) {
+  ::MessageBoxA(toolkit::MainWindowHandle(), text, title, MB_OK | icon);
 }
-
-// Ends the running job's FFmpeg until the job's thread is over, handling what the
-// thread sends to this one meanwhile. The job goes on to its next run when one
-// FFmpeg ends, so each new one is ended too. False when the thread still runs
-// after the wait.
-bool EndRunningJob() {
-  if (!gJobThread) return true;
-  const HANDLE thread = gJobThread.Get();
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    winutil::EndChildProcesses();
-    const DWORD result = ::MsgWaitForMultipleObjects(1, &thread, FALSE, kChildCheckIntervalMs,
-                                                     QS_ALLINPUT);
-    if (result == WAIT_OBJECT_0) return true;
-    if (result == WAIT_OBJECT_0 + 1) toolkit::ProcessPendingEvents();
-    if (::GetTickCount() - start >= kJobEndWaitMs) return false;
-  }
-}
-
-void Release(Text& text) { Text().swap(text); }
 
 }  // namespace
 
-bool IsCompositionJobRunning() { return gJobRunning.load(); }
-
 void OnStartClicked() {
   // A second job would share SourceDuration and the bar with the running one.
-  if (gJobRunning.load()) return;
-  ResetProgressBar();
-  if (!EnsureTranscoderInPlace()) {
-    ShowMissingFilesMessage();
+  if (CompositionJobRunning()) {
+    Tell(kJobRunningText, kJobRunningTitle, MB_ICONINFORMATION);
     return;
   }
-  StartCompositionJob();
-}
-
-void OnProgramExit() {
-  // A job that will not end keeps the texts; they go with the process.
-  if (!EndRunningJob()) return;
-  gJobThread.Reset();
-  Release(TranscoderPath);
-  Release(SourceDuration);
+  ResetProgressBar();
+  switch (EnsureTranscoderInPlace()) {
+    case Transcoder::InPlace:
+      StartCompositionJob();
+      return;
+    case Transcoder::Missing:
+      ShowMissingFilesMessage();
+      return;
+    case Transcoder::CopyRefused:
+      Tell(kCopyRefusedText, kCopyRefusedTitle, MB_ICONWARNING);
+      return;
+  }
 }

@@ -3,6 +3,7 @@
 #include "compose/Compose.h"
 #include "compose/Globals.h"
 #include "compose/SameFile.h"
+#include "compose/StackingRun.h"
 #include "resources/UnitNames.h"
 #include "runner/ConsoleRunner.h"
 #include "toolkit/Units.h"
@@ -36,8 +37,7 @@ void RunCompositionJob() {
   SourceDuration = ProbeDuration(quotedSource);
 
   const Text commandLine = StackingCommandLine(quotedSource, ShortPathIfBlank(quotedOutput));
-  Text collectedOutput;
-  RunConsoleCapture(TranscoderPath, commandLine, ProgressCallback, nullptr, &collectedOutput);
+  RunStacking(commandLine, StackingOutputFile(output));
 }
 
 Text ProbeDuration(const Text& quotedSourcePath) {

@@ -10,6 +10,7 @@
 #include "runner/Piece.h"
 #include "toolkit/Events.h"
 #include "toolkit/Files.h"
+#include "winutil/ChildProcesses.h"
 #include "winutil/Scoped.h"
 
 namespace {
@@ -72,6 +73,9 @@ Child StartChild(const Text& executablePath, const std::optional<Text>& commandL
     child.process.Reset(info.hProcess);
     child.thread.Reset(info.hThread);
     child.id = info.dwProcessId;
+    // Ended with the program, at its exit routine or when it is killed. Only the
+    // child goes into the job: what the program starts otherwise outlives it.
+    winutil::KeepWithProgram(child.process.Get());
   }
   // Our copy of the write end goes now, still under the lock, so that no other
   // child inherits it.

@@ -16,7 +16,7 @@ struct StatusRule {
 
 // Checked in this order: the first text the piece holds gives its status.
 constexpr StatusRule kStatusRules[] = {
-    {"global headers:0kB", "任务完成"},
+    {"global headers:0kB", kFinishedStatus},
     {"Input/output error", "输入输出错误"},
     {"No such file or directory", "文件不存在"},
 };

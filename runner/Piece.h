@@ -10,6 +10,9 @@ namespace runner {
 // The largest number of bytes one read takes from the pipe.
 constexpr int kMaxReadBytes = 1023;
 
+// The status of a piece that holds FFmpeg's closing summary: the output is whole.
+constexpr char kFinishedStatus[] = "任务完成";
+
 // The bytes as read, with every LF made CR LF, then every blank-CR made a blank,
 // then cut before the first zero byte. May be empty.
 Text NormalisePiece(const ByteBuffer& bytes);

@@ -1,22 +1,24 @@
-// Keeps the processes that the program starts from outliving it.
+// Keeps the processes that the program hands over from outliving it, and only those.
 //
-//   winutil::KeepChildrenWithProcess();   // before the first child is started
+//   winutil::KeepWithProgram(child);   // right after the child has started
 //   ...
-//   winutil::EndChildProcesses();         // at shutdown: ends the children now
+//   winutil::EndKeptProcesses();       // at shutdown: ends them now
 //
-// The program puts itself into a Windows job object that ends every process in it
-// when its last handle closes, which happens when the program ends, however it
-// ends. Children inherit the job.
+// The handed-over processes sit in one Windows job object that ends every process in
+// it when its last handle closes. The program holds that handle until it ends,
+// however it ends, so a kept child dies with it even when it is killed. The program's
+// own process joins no job, so whatever else it starts lives on after it.
 #pragma once
+
+#include "winutil/Win32.h"
 
 namespace winutil {
 
-// Joins the job, once per process. True when the process is in it.
-bool KeepChildrenWithProcess();
+// Puts `process` into the job. False when Windows refused (the job could not be made,
+// or the process sits in a job that may not be nested).
+bool KeepWithProgram(HANDLE process);
 
-// Terminates every other process of the job, or, when the process could not join
-// one, its direct children started since the first KeepChildrenWithProcess. Does
-// nothing before that call. Returns how many it terminated.
-int EndChildProcesses();
+// Ends every kept process that still runs. The job takes new processes afterwards.
+void EndKeptProcesses();
 
 }  // namespace winutil

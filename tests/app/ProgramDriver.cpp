@@ -114,6 +114,47 @@ void MakeFolder(const std::string& path) {
   }
 }
 
+std::string UnixFileName(const std::string& windowsPath) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return std::string();
+  const std::wstring wide(windowsPath.begin(), windowsPath.end());
+  char* unix = toUnix(wide.c_str());
+  if (!unix) return std::string();
+  std::string path(unix);
+  ::HeapFree(::GetProcessHeap(), 0, unix);
+  return path;
+}
+
+bool RunUnixShell(const std::string& command, DWORD ms) {
+  static int runCount = 0;
+  const std::string mark =
+      std::string(MIRABELT_E2E_DIR) + "/shell-" + std::to_string(++runCount) + ".status";
+  ::DeleteFileA(WindowsPath(mark).c_str());
+  std::string commandLine = WindowsPath("/bin/sh") + " -c \"(" + command + "); echo $? >'" +
+                            mark + ".part' && mv '" + mark + ".part' '" + mark + "'\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info)) {
+    return false;
+  }
+  winutil::UniqueHandle process(info.hProcess);
+  winutil::UniqueHandle thread(info.hThread);
+  // Wine gives no handle to wait on for a program of the build machine, nor its exit
+  // code: the status file, whole once it has its name, gives both.
+  const DWORD start = ::GetTickCount();
+  while (!FileIsThere(WindowsPath(mark))) {
+    if (::GetTickCount() - start >= ms) return false;
+    ::Sleep(20);
+  }
+  const std::string status = ReadFileBytes(WindowsPath(mark));
+  ::DeleteFileA(WindowsPath(mark).c_str());
+  return status == "0\n";
+}
+
 Program::Program(const std::string& exePath) {
   const std::string folder = exePath.substr(0, exePath.rfind('\\'));
   std::string commandLine = "\"" + exePath + "\"";
@@ -170,6 +211,8 @@ int Program::BarMaximum() const {
   return static_cast<int>(Send(bar_, PBM_GETRANGE, FALSE, 0));
 }
 
+void Program::Sync() const { Send(main_, WM_NULL, 0, 0); }
+
 void Program::Close() const { ::PostMessageA(main_, WM_CLOSE, 0, 0); }
 
 std::optional<DWORD> Program::WaitForEnd(DWORD ms) const {
@@ -191,6 +234,35 @@ std::vector<DWORD> TranscoderChildren(DWORD parentId) {
   return ProcessesWhere([parentId](const PROCESSENTRY32& p) {
     return IsTranscoder(p) && p.th32ParentProcessID == parentId;
   });
+}
+
+std::set<DWORD> ThreadsOf(DWORD processId) {
+  std::set<DWORD> ids;
+  winutil::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return ids;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Thread32First(snapshot.Get(), &entry); more;
+       more = ::Thread32Next(snapshot.Get(), &entry)) {
+    if (entry.th32OwnerProcessID == processId) ids.insert(entry.th32ThreadID);
+  }
+  return ids;
+}
+
+std::vector<winutil::UniqueHandle> OpenThreadsBesides(const std::set<DWORD>& now,
+                                                     const std::set<DWORD>& before) {
+  std::vector<winutil::UniqueHandle> threads;
+  for (DWORD id : now) {
+    if (before.count(id)) continue;
+    winutil::UniqueHandle thread(::OpenThread(SYNCHRONIZE, FALSE, id));
+    if (thread) threads.push_back(std::move(thread));
+  }
+  return threads;
+}
+
+bool InAnyJob(HANDLE process) {
+  BOOL inJob = TRUE;
+  return !::IsProcessInJob(process, nullptr, &inJob) || inJob;
 }
 
 HWND FindMessageBox(DWORD processId) {

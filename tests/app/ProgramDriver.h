@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ bool FileIsThere(const std::string& path);
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 void MakeFolder(const std::string& path);
+
+// The build machine's path for a Windows path, as Wine maps it (C:\x may give
+// /prefix/dosdevices/c:/x); empty outside Wine.
+std::string UnixFileName(const std::string& windowsPath);
+// Runs a command line of the build machine's shell; true once it has finished with
+// exit code 0, false when it failed or had not finished after `ms`.
+bool RunUnixShell(const std::string& command, DWORD ms = 30000);
 
 class Program {
  public:
@@ -47,6 +55,9 @@ class Program {
   void ClickWithoutWaiting(HWND button) const;
   int BarPosition() const;
   int BarMaximum() const;
+  // Returns once the program's window thread has handled everything sent or clicked
+  // before, and is back in its message loop or in a box.
+  void Sync() const;
   // Closes the main window as the close box does.
   void Close() const;
   // The exit code once the process has ended within `ms`.
@@ -66,6 +77,16 @@ class Program {
 // video.dll, and those of them that `parentId` started.
 std::vector<DWORD> TranscoderProcesses();
 std::vector<DWORD> TranscoderChildren(DWORD parentId);
+
+// The threads of a process now, by id.
+std::set<DWORD> ThreadsOf(DWORD processId);
+// Those of `now` that are not in `before`, opened for waiting; a thread that has
+// ended meanwhile may be left out.
+std::vector<winutil::UniqueHandle> OpenThreadsBesides(const std::set<DWORD>& now,
+                                                     const std::set<DWORD>& before);
+
+// Whether the process sits in a job object, any job.
+bool InAnyJob(HANDLE process);
 
 // The visible message box of a process, or null.
 HWND FindMessageBox(DWORD processId);

@@ -1,6 +1,7 @@
 // The whole program as a user works it: mirabelt.exe runs as a process of its own,
 // and the test types into its boxes, clicks its start button and watches its bar,
 // with the real FFmpeg and sources made by Debian's ffmpeg.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -26,6 +27,13 @@ constexpr char kTranscoderPlace[] = "C:\\video.dll";
 constexpr char kMissingFilesTitle[] = "文件不完整";
 const std::string kMissingFilesText =
     std::string("文件不完整，可前往 ") + MIRABELT_DOWNLOAD_SITE + " 下载";
+constexpr DWORD kMissingFilesTimeoutMs = 10000;
+constexpr char kCopyRefusedTitle[] = "无法复制 FFmpeg";
+constexpr char kCopyRefusedText[] =
+    "无法把 FFmpeg 复制到 C:\\video.dll，所以没有开始生成。\r\n"
+    "请以管理员身份运行本程序，或者自行把程序目录中的 video.dll 复制到 C:\\ 下，然后再试。";
+constexpr char kJobRunningTitle[] = "正在生成";
+constexpr char kJobRunningText[] = "上一个视频还在生成，请等它完成后再点击“开始生成”。";
 
 bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
   const DWORD start = ::GetTickCount();
@@ -53,13 +61,26 @@ class TranscoderPlace {
   }
   void Present() { ::CopyFileA(kBuiltTranscoder.c_str(), kTranscoderPlace, FALSE); }
   void Absent() { RemoveAny(); }
+  // Nothing there, and every write to it fails, as for a user who may not create
+  // files in the root of C:. Under Wine a symbolic link into a folder that does not
+  // exist does that, even for root. True when it stands.
+  bool Unwritable() {
+    RemoveAny();
+    linked_ = driver::RunUnixShell("ln -s '/nonexistent-mirabelt-folder/video.dll' '" +
+                                   driver::UnixFileName(kTranscoderPlace) + "'");
+    return linked_;
+  }
 
  private:
-  static void RemoveAny() {
+  void RemoveAny() {
+    if (linked_) {
+      linked_ = !driver::RunUnixShell("rm -f '" + driver::UnixFileName(kTranscoderPlace) + "'");
+    }
     if (!::DeleteFileA(kTranscoderPlace)) ::RemoveDirectoryA(kTranscoderPlace);
   }
   static constexpr char kSaved[] = "C:\\video.dll.saved-by-test";
   bool hadOne_ = false;
+  bool linked_ = false;
 };
 
 enum class Beside { Transcoder, Nothing, EmptyFile, Folder, LockedFile };
@@ -107,6 +128,21 @@ std::string OutputPath(const std::string& name) {
   return path;
 }
 
+// The job that a click started: the threads of the program that were not there
+// before the click.
+struct StartedJob {
+  std::vector<winutil::UniqueHandle> threads;
+};
+
+// Types both paths and clicks the start button; returns once the click is handled.
+StartedJob StartJob(const Program& program, const std::string& source, const std::string& output) {
+  program.Type(program.SourceBox(), source);
+  program.Type(program.OutputBox(), output);
+  const std::set<DWORD> before = driver::ThreadsOf(program.Id());
+  program.Click(program.StartButton());
+  return StartedJob{driver::OpenThreadsBesides(driver::ThreadsOf(program.Id()), before)};
+}
+
 // What the bar and the program's FFmpeg did from a click to the end of the job.
 struct JobWatch {
   std::vector<int> positions;
@@ -115,33 +151,53 @@ struct JobWatch {
   bool ended = false;
 };
 
-// The job is over once its FFmpeg has gone and no other has come for a second
-// (the probe and the stacking run follow each other within milliseconds).
-JobWatch WatchJob(const Program& program, DWORD ms,
+// Follows the job until its threads have ended, then reads the bar once more: the
+// job's last write to it is done by then.
+JobWatch WatchJob(const Program& program, const StartedJob& job, DWORD ms,
                   const std::function<void(JobWatch&)>& meanwhile = nullptr) {
   JobWatch watch;
-  const DWORD start = ::GetTickCount();
-  DWORD quietSince = 0;
-  while (::GetTickCount() - start < ms) {
-    const std::vector<DWORD> children = driver::TranscoderChildren(program.Id());
-    watch.transcoders.insert(children.begin(), children.end());
-    watch.mostAtOnce = std::max(watch.mostAtOnce, children.size());
+  std::vector<HANDLE> threads;
+  for (const auto& thread : job.threads) threads.push_back(thread.Get());
+  if (threads.empty()) return watch;
+  const auto notePosition = [&] {
     const int position = program.BarPosition();
     if (watch.positions.empty() || watch.positions.back() != position) {
       watch.positions.push_back(position);
     }
+  };
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < ms) {
+    const std::vector<DWORD> children = driver::TranscoderChildren(program.Id());
+    watch.transcoders.insert(children.begin(), children.end());
+    watch.mostAtOnce = std::max(watch.mostAtOnce, children.size());
+    notePosition();
     if (meanwhile) meanwhile(watch);
-    if (!children.empty() || watch.transcoders.empty()) {
-      quietSince = 0;
-    } else if (quietSince == 0) {
-      quietSince = ::GetTickCount();
-    } else if (::GetTickCount() - quietSince >= 1000) {
+    if (::WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, 5) ==
+        WAIT_OBJECT_0) {
       watch.ended = true;
+      notePosition();
       break;
     }
-    ::Sleep(5);
   }
   return watch;
+}
+
+// True when no thread has come into the program since `before`: no job started.
+bool NoNewThreads(const Program& program, const std::set<DWORD>& before) {
+  program.Sync();
+  return driver::OpenThreadsBesides(driver::ThreadsOf(program.Id()), before).empty();
+}
+
+// Waits for the program's message box; null when none came.
+HWND WaitForBox(const Program& program) {
+  HWND box = nullptr;
+  WaitUntil([&] { return (box = driver::FindMessageBox(program.Id())) != nullptr; }, 10000);
+  return box;
+}
+
+bool PressOk(HWND box) {
+  ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  return WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 10000);
 }
 
 bool NeverFalls(const std::vector<int>& positions) {
@@ -163,12 +219,6 @@ void ExpectEndsWithZero(const Program& program) {
   const auto code = program.WaitForEnd(15000);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0u);
-}
-
-void StartJob(const Program& program, const std::string& source, const std::string& output) {
-  program.Type(program.SourceBox(), source);
-  program.Type(program.OutputBox(), output);
-  program.Click(program.StartButton());
 }
 
 #define ASSERT_STARTED(program)                                              \
@@ -193,11 +243,13 @@ TEST_P(UserRunTest, StacksTheSourceThreeTimes) {
   ASSERT_STARTED(program);
   EXPECT_EQ(program.BarMaximum(), 100);
 
-  StartJob(program, GetParam().source, output);
-  const JobWatch watch = WatchJob(program, 60000);
+  const StartedJob job = StartJob(program, GetParam().source, output);
+  const JobWatch watch = WatchJob(program, job, 60000);
 
   EXPECT_TRUE(watch.ended) << "the job did not end";
   EXPECT_TRUE(NeverFalls(watch.positions));
+  // The source has no sound, so FFmpeg's last play position falls short of its
+  // whole three seconds: only the finished run fills the bar.
   EXPECT_EQ(watch.positions.back(), 100);
   ASSERT_TRUE(driver::FileIsThere(output));
   ExpectStacked(GetParam().source, output);
@@ -218,9 +270,9 @@ TEST(UserRun, CopiesTranscoderFromBesideProgramAndLaterUsesTheCopy) {
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
 
-  StartJob(program, kShortSource, output);
+  const StartedJob job = StartJob(program, kShortSource, output);
   ASSERT_TRUE(driver::FileIsThere(kTranscoderPlace)) << "no copy right after the click";
-  EXPECT_TRUE(WatchJob(program, 60000).ended) << "the job did not run in the same click";
+  EXPECT_TRUE(WatchJob(program, job, 60000).ended) << "the job did not run in the same click";
   const std::string original = driver::ReadFileBytes(kBuiltTranscoder);
   EXPECT_TRUE(driver::ReadFileBytes(kTranscoderPlace) == original) << "not copied byte for byte";
   ExpectStacked(kShortSource, output);
@@ -228,8 +280,8 @@ TEST(UserRun, CopiesTranscoderFromBesideProgramAndLaterUsesTheCopy) {
   // The next click finds the copy and leaves it be, whatever stands beside the program.
   ASSERT_TRUE(driver::WriteFileBytes(folder.TranscoderBeside(), "not the transcoder"));
   const std::string again = OutputPath("copied again.mp4");
-  StartJob(program, kShortSource, again);
-  EXPECT_TRUE(WatchJob(program, 60000).ended);
+  const StartedJob next = StartJob(program, kShortSource, again);
+  EXPECT_TRUE(WatchJob(program, next, 60000).ended);
   EXPECT_TRUE(driver::ReadFileBytes(kTranscoderPlace) == original);
   ExpectStacked(kShortSource, again);
   ExpectEndsWithZero(program);
@@ -243,19 +295,20 @@ TEST(UserRun, WithTranscoderNowhereShowsTimedMessageAndStartsNothing) {
   ProgramFolder folder("none", Beside::Nothing);
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
-  StartJob(program, kShortSource, OutputPath("before.mp4"));
-  ASSERT_TRUE(WatchJob(program, 60000).ended);
+  const StartedJob job = StartJob(program, kShortSource, OutputPath("before.mp4"));
+  ASSERT_TRUE(WatchJob(program, job, 60000).ended);
   ASSERT_EQ(program.BarPosition(), 100);
 
   place.Absent();
   const std::string output = OutputPath("never.mp4");
   program.Type(program.OutputBox(), output);
 
+  const std::set<DWORD> threads = driver::ThreadsOf(program.Id());
+  // The box cannot come before the click, and its own clock starts when it comes.
+  const DWORD clickedAt = ::GetTickCount();
   program.ClickWithoutWaiting(program.StartButton());
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (box = driver::FindMessageBox(program.Id())) != nullptr; },
-                        5000));
-  const DWORD shownAt = ::GetTickCount();
+  const HWND box = WaitForBox(program);
+  ASSERT_TRUE(box) << "no box";
   const driver::BoxContent content = driver::ReadMessageBox(box);
   EXPECT_EQ(content.title, kMissingFilesTitle);
   EXPECT_EQ(content.text, kMissingFilesText);
@@ -265,21 +318,15 @@ TEST(UserRun, WithTranscoderNowhereShowsTimedMessageAndStartsNothing) {
   EXPECT_EQ(program.BarPosition(), 0);
   EXPECT_EQ(program.BarMaximum(), 100);
 
-  size_t children = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        children = std::max(children, driver::TranscoderChildren(program.Id()).size());
-        return !::IsWindow(box) || !::IsWindowVisible(box);
-      },
-      20000))
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 30000))
       << "the box did not close by itself";
-  const DWORD shownFor = ::GetTickCount() - shownAt;
-  EXPECT_GE(shownFor, 9500u);
-  EXPECT_LE(shownFor, 12000u);
+  const DWORD shownFor = ::GetTickCount() - clickedAt;
+  // Less only by the granularity of the clocks; more by however late the program
+  // and this watcher get their turn.
+  EXPECT_GE(shownFor, kMissingFilesTimeoutMs - 50);
+  EXPECT_LE(shownFor, kMissingFilesTimeoutMs + 10000);
 
-  ::Sleep(1000);
-  EXPECT_EQ(children, 0u) << "a job started";
-  EXPECT_TRUE(driver::TranscoderChildren(program.Id()).empty());
+  EXPECT_TRUE(NoNewThreads(program, threads)) << "a job started";
   EXPECT_FALSE(driver::FileIsThere(kTranscoderPlace));
   EXPECT_FALSE(driver::FileIsThere(output));
   ExpectEndsWithZero(program);
@@ -304,15 +351,14 @@ TEST_P(BadTranscoderBesideTest, IsNotCopied) {
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
 
+  const std::set<DWORD> threads = driver::ThreadsOf(program.Id());
   program.ClickWithoutWaiting(program.StartButton());
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (box = driver::FindMessageBox(program.Id())) != nullptr; },
-                        5000));
+  const HWND box = WaitForBox(program);
+  ASSERT_TRUE(box) << "no box";
   EXPECT_EQ(driver::ReadMessageBox(box).title, kMissingFilesTitle);
-  ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(box); }, 5000));
+  EXPECT_TRUE(PressOk(box));
   EXPECT_FALSE(driver::FileIsThere(kTranscoderPlace));
-  EXPECT_TRUE(driver::TranscoderChildren(program.Id()).empty());
+  EXPECT_TRUE(NoNewThreads(program, threads)) << "a job started";
   ExpectEndsWithZero(program);
 }
 
@@ -324,8 +370,38 @@ INSTANTIATE_TEST_SUITE_P(ReadsAsNothing, BadTranscoderBesideTest,
                            return info.param.label;
                          });
 
-// A second job would share the bar and the probed duration with the running one.
-TEST(UserRun, SecondClickDuringJobStartsNothing) {
+// A user who may not write to the root of C: hears why nothing happens, instead of
+// a job that cannot run and a bar that stays at 0.
+TEST(UserRun, RefusedCopyIsToldAndStartsNothing) {
+  TranscoderPlace place;
+  ASSERT_TRUE(place.Unwritable()) << "no dangling link at " << kTranscoderPlace;
+  ProgramFolder folder("copy-refused", Beside::Transcoder);
+  const std::string output = OutputPath("refused.mp4");
+  Program program(folder.ProgramFile());
+  ASSERT_STARTED(program);
+  program.Type(program.SourceBox(), kShortSource);
+  program.Type(program.OutputBox(), output);
+
+  const std::set<DWORD> threads = driver::ThreadsOf(program.Id());
+  program.ClickWithoutWaiting(program.StartButton());
+  const HWND box = WaitForBox(program);
+  ASSERT_TRUE(box) << "no box";
+  const driver::BoxContent content = driver::ReadMessageBox(box);
+  EXPECT_EQ(content.title, kCopyRefusedTitle);
+  EXPECT_EQ(content.text, kCopyRefusedText);
+  EXPECT_EQ(content.owner, program.Main());
+  EXPECT_EQ(content.buttons, std::vector<int>{IDOK});
+  EXPECT_TRUE(PressOk(box));
+
+  EXPECT_TRUE(NoNewThreads(program, threads)) << "a job started";
+  EXPECT_TRUE(driver::TranscoderChildren(program.Id()).empty());
+  EXPECT_FALSE(driver::FileIsThere(output));
+  ExpectEndsWithZero(program);
+}
+
+// A second job would share the bar and the probed duration with the running one; a
+// user who clicks again is told that the first one still runs.
+TEST(UserRun, SecondClickDuringJobIsToldAndStartsNothing) {
   TranscoderPlace place;
   place.Present();
   ProgramFolder folder("with-transcoder", Beside::Transcoder);
@@ -333,13 +409,25 @@ TEST(UserRun, SecondClickDuringJobStartsNothing) {
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
 
-  StartJob(program, kLongSource, output);
+  const std::string secondOutput = OutputPath("second.mp4");
+
+  const StartedJob job = StartJob(program, kLongSource, output);
   bool clickedAgain = false;
-  const JobWatch watch = WatchJob(program, 180000, [&](JobWatch& w) {
-    if (!clickedAgain && w.positions.back() >= 1) {
-      program.Click(program.StartButton());
-      clickedAgain = true;
-    }
+  const JobWatch watch = WatchJob(program, job, 180000, [&](JobWatch& w) {
+    if (clickedAgain || w.positions.back() < 1) return;
+    clickedAgain = true;
+    program.Type(program.OutputBox(), secondOutput);
+    const std::set<DWORD> threads = driver::ThreadsOf(program.Id());
+    program.ClickWithoutWaiting(program.StartButton());
+    const HWND box = WaitForBox(program);
+    ASSERT_TRUE(box) << "no box";
+    const driver::BoxContent content = driver::ReadMessageBox(box);
+    EXPECT_EQ(content.title, kJobRunningTitle);
+    EXPECT_EQ(content.text, kJobRunningText);
+    EXPECT_EQ(content.owner, program.Main());
+    EXPECT_EQ(content.buttons, std::vector<int>{IDOK});
+    EXPECT_TRUE(PressOk(box));
+    EXPECT_TRUE(NoNewThreads(program, threads)) << "a second job started";
   });
   ASSERT_TRUE(clickedAgain) << "the bar never moved";
   EXPECT_TRUE(watch.ended);
@@ -348,13 +436,24 @@ TEST(UserRun, SecondClickDuringJobStartsNothing) {
   EXPECT_TRUE(NeverFalls(watch.positions)) << "the bar was reset during the job";
   EXPECT_EQ(watch.mostAtOnce, 1u);
   EXPECT_LE(watch.transcoders.size(), 2u) << "probe and stacking run, nothing more";
-  ::Sleep(1000);
   EXPECT_TRUE(driver::TranscoderChildren(program.Id()).empty());
+  EXPECT_FALSE(driver::FileIsThere(secondOutput));
   ExpectStacked(kLongSource, output);
   ExpectEndsWithZero(program);
 }
 
-TEST(UserRun, ClosingDuringJobEndsPromptlyAndLeavesNoTranscoder) {
+enum class CloseAt { RightAfterTheClick, OutputAppeared, BarMoved };
+
+struct CloseCase {
+  const char* label;
+  CloseAt when;
+};
+
+class CloseDuringJobTest : public ::testing::TestWithParam<CloseCase> {};
+
+// Closing ends the job's FFmpeg, and what it wrote so far, which nothing could
+// play, goes with it: early on it is an empty file, later one without its index.
+TEST_P(CloseDuringJobTest, EndsPromptlyAndLeavesNoTranscoderNorCutShortOutput) {
   TranscoderPlace place;
   place.Present();
   ProgramFolder folder("with-transcoder", Beside::Transcoder);
@@ -362,15 +461,28 @@ TEST(UserRun, ClosingDuringJobEndsPromptlyAndLeavesNoTranscoder) {
   Program program(folder.ProgramFile());
   ASSERT_STARTED(program);
 
-  StartJob(program, kLongSource, output);
-  std::vector<DWORD> running;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        running = driver::TranscoderChildren(program.Id());
-        return program.BarPosition() >= 1 && !running.empty();
-      },
-      60000))
-      << "the job did not get going";
+  const StartedJob job = StartJob(program, kLongSource, output);
+  ASSERT_FALSE(job.threads.empty()) << "no job started";
+  EXPECT_FALSE(driver::InAnyJob(program.Process())) << "the program put itself into a job";
+  bool reached = true;
+  if (GetParam().when == CloseAt::OutputAppeared) {
+    reached = WaitUntil([&] { return driver::FileIsThere(output); }, 60000);
+  } else if (GetParam().when == CloseAt::BarMoved) {
+    reached = WaitUntil([&] { return program.BarPosition() >= 1; }, 60000);
+  }
+  ASSERT_TRUE(reached) << "the job did not get that far";
+  std::vector<winutil::UniqueHandle> transcoders;
+  for (DWORD id : driver::TranscoderChildren(program.Id())) {
+    winutil::UniqueHandle transcoder(
+        ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id));
+    if (!transcoder) continue;
+    EXPECT_TRUE(driver::InAnyJob(transcoder.Get())) << "FFmpeg is not kept with the program";
+    transcoders.push_back(std::move(transcoder));
+  }
+  if (GetParam().when != CloseAt::RightAfterTheClick) {
+    EXPECT_FALSE(transcoders.empty()) << "no FFmpeg at work";
+  }
+  EXPECT_FALSE(driver::InAnyJob(program.Process())) << "the program put itself into a job";
 
   const DWORD closedAt = ::GetTickCount();
   program.Close();
@@ -379,8 +491,45 @@ TEST(UserRun, ClosingDuringJobEndsPromptlyAndLeavesNoTranscoder) {
   // Wine without a window manager takes two seconds to hide a window.
   EXPECT_LT(::GetTickCount() - closedAt, 8000u);
   EXPECT_EQ(*code, 0u);
-  EXPECT_TRUE(WaitUntil([] { return driver::TranscoderProcesses().empty(); }, 3000))
-      << "FFmpeg goes on after the program has ended";
+  for (const auto& transcoder : transcoders) {
+    EXPECT_EQ(::WaitForSingleObject(transcoder.Get(), 0), WAIT_OBJECT_0)
+        << "FFmpeg goes on after the program has ended";
+  }
+  EXPECT_TRUE(driver::TranscoderProcesses().empty()) << "an FFmpeg goes on";
+  EXPECT_FALSE(driver::FileIsThere(output)) << "a cut-short output stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    When, CloseDuringJobTest,
+    ::testing::Values(CloseCase{"RightAfterTheClick", CloseAt::RightAfterTheClick},
+                      CloseCase{"OutputAppeared", CloseAt::OutputAppeared},
+                      CloseCase{"BarMoved", CloseAt::BarMoved}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.label; });
+
+// However the program ends, its FFmpeg does not go on without it.
+TEST(UserRun, KillingTheProgramEndsItsTranscoder) {
+  TranscoderPlace place;
+  place.Present();
+  ProgramFolder folder("with-transcoder", Beside::Transcoder);
+  Program program(folder.ProgramFile());
+  ASSERT_STARTED(program);
+
+  StartJob(program, kLongSource, OutputPath("killed.mp4"));
+  ASSERT_TRUE(WaitUntil([&] { return program.BarPosition() >= 1; }, 60000))
+      << "the job did not get going";
+  std::vector<winutil::UniqueHandle> transcoders;
+  for (DWORD id : driver::TranscoderChildren(program.Id())) {
+    winutil::UniqueHandle transcoder(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (transcoder) transcoders.push_back(std::move(transcoder));
+  }
+  ASSERT_FALSE(transcoders.empty()) << "no FFmpeg at work";
+
+  ASSERT_TRUE(::TerminateProcess(program.Process(), 1));
+  ASSERT_TRUE(program.WaitForEnd(10000).has_value());
+  for (const auto& transcoder : transcoders) {
+    EXPECT_EQ(::WaitForSingleObject(transcoder.Get(), 10000), WAIT_OBJECT_0)
+        << "FFmpeg goes on after the program was killed";
+  }
 }
 
 }  // namespace

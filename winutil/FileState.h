@@ -1,0 +1,32 @@
+// Tells whether a file was written since an earlier look at it, so that a file which
+// another process was cut off while writing can be removed without ever touching one
+// that it did not write.
+//
+//   const winutil::FileState before = winutil::FileStateOf(path);
+//   ... a child process may write the file, and be ended ...
+//   winutil::RemoveIfWrittenSince(path, before);
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace winutil {
+
+// What stood at a path at one moment. Only files count: a folder, a device or
+// nothing at all is `exists == false`.
+struct FileState {
+  bool exists = false;
+  std::uint32_t volume = 0;
+  std::uint64_t index = 0;
+  std::uint64_t size = 0;
+  std::uint64_t lastWrite = 0;
+};
+
+FileState FileStateOf(const std::wstring& path);
+
+// Removes the file at `path` when it was created, replaced or changed since `before`;
+// leaves everything else as it is. While another process still holds the file open,
+// the removal is tried again for a short, bounded while.
+void RemoveIfWrittenSince(const std::wstring& path, const FileState& before);
+
+}  // namespace winutil
