@@ -15,7 +15,11 @@ std::int32_t ClockToSeconds(const Text& clock);
 // Not held within the bar's range; the bar does that.
 int ProgressPosition(const Text& playPosition, const Text& duration);
 
-// The path made safe for a command line: every run of blanks between double quotes.
+// The path made safe for a command line, so that it reaches FFmpeg as one argument,
+// itself: every run of blanks (and tabs) between double quotes, with the backslashes
+// right before it doubled; a double quote escaped. Nothing else changes, so a path
+// without these bytes comes back as it was. The empty path stays empty, and so gives
+// no argument at all. Meant for what a box gives: whole characters of code page 936.
 Text QuoteBlanks(const Text& path);
 
 // The duration cut out of the probe's collected output: the text between the first

@@ -2,7 +2,8 @@
 
 #include "compose/Compose.h"
 #include "compose/Globals.h"
-#include "compose/SameFile.h"
+#include "compose/PathRules.h"
+#include "compose/Refusal.h"
 #include "compose/StackingRun.h"
 #include "resources/UnitNames.h"
 #include "runner/ConsoleRunner.h"
@@ -23,12 +24,14 @@ DWORD WINAPI JobThreadRoutine(LPVOID /*parameter*/) {
 }
 
 void RunCompositionJob() {
-  const Text source = BoxContent(kSourceBoxName);
-  const Text output = BoxContent(kOutputBoxName);
-  // "-y" would have FFmpeg write over the source while it still reads it. FFmpeg
-  // resolves relative paths against the folder the runner starts it in.
-  if (NameSameFile(source, output, ChildWorkingFolder(TranscoderPath))) {
-    TellSameFile();
+  const Text source = PathFromBox(BoxContent(kSourceBoxName));
+  const Text output = PathFromBox(BoxContent(kOutputBoxName));
+  // A path that no file may have, or an output that may be the source ("-y" would
+  // have FFmpeg write over it while it still reads it), stops the job before FFmpeg
+  // starts. FFmpeg resolves relative paths against the folder the runner starts it in.
+  if (const Refusal refusal = WhyJobMayNotStart(source, output, ChildWorkingFolder(TranscoderPath));
+      refusal != Refusal::None) {
+    TellRefusal(refusal);
     return;
   }
 
@@ -37,7 +40,7 @@ void RunCompositionJob() {
   SourceDuration = ProbeDuration(quotedSource);
 
   const Text commandLine = StackingCommandLine(quotedSource, ShortPathIfBlank(quotedOutput));
-  RunStacking(commandLine, StackingOutputFile(output));
+  RunStacking(commandLine, output);
 }
 
 Text ProbeDuration(const Text& quotedSourcePath) {

@@ -1,19 +1,30 @@
-// Whether two paths, as typed into the boxes, name one file for FFmpeg.
+// Whether the stacking run would write over its own source: decided on the files that
+// FFmpeg will open for its two path arguments, the way the file system tells files
+// apart, in any spelling (case, "/" or "\", 8.3 names, "." and "..", relative paths,
+// paths longer than MAX_PATH, hard links).
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "text/Text.h"
 
-// The path that FFmpeg opens for a box's text: without its double quotes (FFmpeg's
-// argument parsing takes them for grouping, and no file name holds one), resolved
-// against `childFolder` when relative, since FFmpeg starts in the folder of its
-// executable rather than in ours. Empty for an empty text.
-Text PathAsChildSees(const Text& path, const Text& childFolder);
+enum class SameFileAnswer {
+  Different,   // FFmpeg cannot write over the source through this output
+  Same,        // the output is the source file itself
+  CannotTell,  // no safe answer: the job must not start
+};
 
-// True when both texts name the same file: by volume and file index when both
-// exist, else by their full paths, ignoring case. Empty texts name no file.
-bool NameSameFile(const Text& source, const Text& output, const Text& childFolder);
+// `sourceArgument` and `outputArgument` are the two paths as FFmpeg receives them;
+// `childFolder` is the folder FFmpeg works in (empty: ours). An empty argument names
+// no file. An output that does not exist yet, or a source that does not exist (FFmpeg
+// stops at an input it cannot open before it opens its output), cannot be the source.
+SameFileAnswer CompareWithSource(const Text& sourceArgument, const Text& outputArgument,
+                                 const Text& childFolder);
 
-// What the user is told, in a box owned by the main window, when the job stops there.
-extern const char kSameFileTitle[];
-extern const char kSameFileMessage[];
-void TellSameFile();
+// The file that FFmpeg writes for `outputArgument`, as the \\?\ form of its full path
+// (\\?\UNC\ for a share), which the wide file functions take at any length. None when
+// the argument names no file that FFmpeg's file protocol would open, or when Windows
+// cannot make a full path of it.
+std::optional<std::wstring> OutputFileFfmpegWrites(const Text& outputArgument,
+                                                   const Text& childFolder);

@@ -10,7 +10,6 @@
 #include "runner/Piece.h"
 #include "toolkit/Units.h"
 #include "winutil/FileState.h"
-#include "winutil/Win32.h"
 
 namespace {
 
@@ -24,24 +23,15 @@ void ShowFinished() {
   }
 }
 
-std::wstring Wide(const Text& text) {
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
-  std::wstring wide(length, L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
 }  // namespace
 
 void RequestJobStop() { gStopRequested.store(true); }
 
-std::wstring StackingOutputFile(const Text& outputBoxText) {
-  return Wide(PathAsChildSees(outputBoxText, ChildWorkingFolder(TranscoderPath)));
-}
-
-void RunStacking(const Text& commandLine, const std::wstring& outputFile) {
+void RunStacking(const Text& commandLine, const Text& outputArgument) {
   if (gStopRequested.load()) return;
+  // Empty when FFmpeg writes no file for the argument: then there is nothing to remove.
+  const std::wstring outputFile =
+      OutputFileFfmpegWrites(outputArgument, ChildWorkingFolder(TranscoderPath)).value_or(L"");
   const winutil::FileState before = winutil::FileStateOf(outputFile);
 
   // FFmpeg's last play position falls a few frames short of the duration, and the
@@ -62,5 +52,7 @@ void RunStacking(const Text& commandLine, const std::wstring& outputFile) {
 
   // Ended at the program's exit before FFmpeg wrote its summary: what stands there
   // is no playable video.
-  if (gStopRequested.load() && !finished) winutil::RemoveIfWrittenSince(outputFile, before);
+  if (gStopRequested.load() && !finished && !outputFile.empty()) {
+    winutil::RemoveIfWrittenSince(outputFile, before);
+  }
 }

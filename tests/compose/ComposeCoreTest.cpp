@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "compose/Compose.h"
+#include "compose/PathRules.h"
 
 namespace {
 
@@ -98,7 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{" a ", "\" \"a\" \""},
                     QuoteCase{"D:\\视频 素材\\片.mp4", "D:\\视频\" \"素材\\片.mp4"},
                     // A full-width blank is no blank.
-                    QuoteCase{"D:\\a　b.mp4", "D:\\a　b.mp4"}));
+                    QuoteCase{"D:\\a　b.mp4", "D:\\a　b.mp4"},
+                    // A backslash right before the quote that goes in would escape it.
+                    QuoteCase{"D:\\v\\ clip.mp4", "D:\\v\\\\\" \"clip.mp4"},
+                    QuoteCase{"D:\\v\\\\  x", "D:\\v\\\\\\\\\"  \"x"},
+                    // Backslashes that no quote follows stay single, at the end too.
+                    QuoteCase{"D:\\my videos\\", "D:\\my\" \"videos\\"},
+                    QuoteCase{"D:\\a.mp4 ", "D:\\a.mp4\" \""},
+                    // 0x81 0x5C is one character; its second byte is no backslash.
+                    QuoteCase{"D:\\\x81\x5c x", "D:\\\x81\x5c\" \"x"},
+                    QuoteCase{"D:\\\x81\x5c\\ x", "D:\\\x81\x5c\\\\\" \"x"},
+                    // 0x80, the euro sign, stands alone in code page 936.
+                    QuoteCase{"D:\\\x80\\ x", "D:\\\x80\\\\\" \"x"},
+                    // Tabs split arguments as blanks do; quotes are escaped.
+                    QuoteCase{"a\tb \t c", "a\"\t\"b\" \t \"c"},
+                    QuoteCase{"a\"b", "a\\\"b"}, QuoteCase{"a\\\"b", "a\\\\\\\"b"},
+                    QuoteCase{"C:\\m\\x.mp4\" \"C:\\M\\SRC20.MP4",
+                              "C:\\m\\x.mp4\\\"\" \"\\\"C:\\M\\SRC20.MP4"}));
 
 struct ProbeCase {
   const char* name;
@@ -129,6 +146,83 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"no_dot", "  Duration: 00:01:23\r\n", ""}, ProbeCase{"empty", "", ""},
         // Not a clock: whatever stands up to the next dot, unchecked.
         ProbeCase{"not_a_clock", "  Duration: N/A, start: 0.000000\r\n", "N/A, start: 0"}));
+
+struct BoxCase {
+  const char* content;
+  const char* path;
+};
+
+std::ostream& operator<<(std::ostream& os, const BoxCase& c) { return os << '"' << c.content << '"'; }
+
+class PathFromBoxTest : public testing::TestWithParam<BoxCase> {};
+
+TEST_P(PathFromBoxTest, TakesOffQuotesAroundTheWholeText) {
+  EXPECT_EQ(PathFromBox(GetParam().content), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PathFromBoxTest,
+    testing::Values(BoxCase{"\"D:\\my videos\\a.mp4\"", "D:\\my videos\\a.mp4"},
+                    BoxCase{"D:\\a.mp4", "D:\\a.mp4"}, BoxCase{"\"\"", ""},
+                    BoxCase{"\"", "\""}, BoxCase{"", ""},
+                    BoxCase{"\"D:\\a\"b\"", "D:\\a\"b"},
+                    // Only quotes at both ends of the whole text.
+                    BoxCase{" \"D:\\a.mp4\"", " \"D:\\a.mp4\""},
+                    BoxCase{"\"D:\\a.mp4", "\"D:\\a.mp4"},
+                    BoxCase{"\"D:\\a\" \"D:\\b\"", "D:\\a\" \"D:\\b"}));
+
+TEST(HoldsCharacterNoFileNameMayHold, QuotesAndControlBytes) {
+  for (const char* path : {"D:\\a\"b.mp4", "\"", "D:\\a\tb.mp4", "D:\\a.mp4\r\nD:\\b.mp4\r\n",
+                           "\x01", "a\x1f"}) {
+    EXPECT_TRUE(HoldsCharacterNoFileNameMayHold(path)) << path;
+  }
+  // A full-width quote (A3 A2) and DEL are allowed in file names.
+  for (const char* path : {"", "D:\\my videos\\a.mp4", "D:\\\x81\x5c b.mp4", "D:\\＂a＂.mp4",
+                           "D:\\a\x7f.mp4", "\\\\?\\C:\\a.mp4"}) {
+    EXPECT_FALSE(HoldsCharacterNoFileNameMayHold(path)) << path;
+  }
+}
+
+struct OpensCase {
+  const char* argument;
+  const char* file;  // null: FFmpeg opens no plain file for it
+};
+
+std::ostream& operator<<(std::ostream& os, const OpensCase& c) { return os << '"' << c.argument << '"'; }
+
+class FileFfmpegOpensTest : public testing::TestWithParam<OpensCase> {};
+
+TEST_P(FileFfmpegOpensTest, ReadsProtocolPrefixesAsFfmpegDoes) {
+  const auto file = FileFfmpegOpens(GetParam().argument);
+  if (GetParam().file) {
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*file, GetParam().file);
+  } else {
+    EXPECT_FALSE(file.has_value()) << *file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, FileFfmpegOpensTest,
+    testing::Values(
+        OpensCase{"C:\\clips\\take.mp4", "C:\\clips\\take.mp4"},
+        OpensCase{"file:C:\\clips\\take.mp4", "C:\\clips\\take.mp4"},
+        // The file protocol takes off one prefix; the rest is a name with a colon.
+        OpensCase{"file:file:C:\\a.mp4", "file:C:\\a.mp4"},
+        OpensCase{"file:", ""},
+        // A second byte that is a colon makes a DOS path, whatever follows.
+        OpensCase{"C:file:a.mp4", "C:file:a.mp4"}, OpensCase{"a:b.mp4", "a:b.mp4"},
+        OpensCase{"\\\\server\\share\\a.mp4", "\\\\server\\share\\a.mp4"},
+        OpensCase{"my clip.mp4", "my clip.mp4"}, OpensCase{"-x.mp4", "-x.mp4"},
+        OpensCase{"视频:a.mp4", "视频:a.mp4"}, OpensCase{"subfile,a.mp4", "subfile,a.mp4"},
+        OpensCase{"", ""},
+        // Protocol names are case-sensitive: FFmpeg finds none for these.
+        OpensCase{"FILE:C:\\a.mp4", nullptr}, OpensCase{"my.clip+1:a", nullptr},
+        OpensCase{"tee:C:\\a.mp4|C:\\b.mp4", nullptr},
+        OpensCase{"concat:C:\\a.mp4|C:\\b.mp4", nullptr},
+        OpensCase{"subfile,,start,0,end,0,,:C:\\a.mp4", nullptr},
+        OpensCase{"md5:C:\\a.mp4", nullptr}, OpensCase{"http://example.com/a.mp4", nullptr},
+        OpensCase{":a.mp4", nullptr}, OpensCase{"-", nullptr}));
 
 TEST(CommandLines, FilterPieceIsTheFixedEightyFourBytes) {
   EXPECT_EQ(std::strlen(kStackFilterPiece), 84u);

@@ -1,5 +1,6 @@
 // The test program of the composition job. With --bench-job <source> <output> it runs
-// one job instead of the tests and prints its wall time (scripts/bench-job.sh).
+// one job instead of the tests and prints its wall time (scripts/bench-job.sh). Started
+// by a job in place of FFmpeg, it records its arguments (JobTestSupport.h).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace {
 
 int BenchJob(const char* source, const char* output) {
   TranscoderPath = jobtest::WindowsFfmpeg();
-  jobtest::SetBoxes(source, output);
+  if (!jobtest::SetBoxes(source, output)) return 1;
   LARGE_INTEGER frequency, start, end;
   ::QueryPerformanceFrequency(&frequency);
   ::QueryPerformanceCounter(&start);
@@ -27,6 +28,9 @@ int BenchJob(const char* source, const char* output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (::GetEnvironmentVariableA(jobtest::kArgumentsFileVariable, nullptr, 0) > 0) {
+    return jobtest::RecordArguments();
+  }
   if (argc == 4 && std::strcmp(argv[1], "--bench-job") == 0) return BenchJob(argv[2], argv[3]);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

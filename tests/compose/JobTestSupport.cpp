@@ -1,9 +1,13 @@
 #include "JobTestSupport.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "compose/Job.h"
 #include "toolkit/Events.h"
@@ -46,10 +50,17 @@ toolkit::Form* TestWindow() {
   return gWindow;
 }
 
-void SetBoxes(const Text& source, const Text& output) {
+bool SetBoxes(const Text& source, const Text& output) {
   TestWindow();
-  toolkit::FindUnitAs<toolkit::EditBox>(kSourceBox)->SetContent(source);
-  toolkit::FindUnitAs<toolkit::EditBox>(kOutputBox)->SetContent(output);
+  auto* sourceBox = toolkit::FindUnitAs<toolkit::EditBox>(kSourceBox);
+  auto* outputBox = toolkit::FindUnitAs<toolkit::EditBox>(kOutputBox);
+  if (!sourceBox || !outputBox) {
+    ADD_FAILURE() << "the test window's path boxes are not there";
+    return false;
+  }
+  sourceBox->SetContent(source);
+  outputBox->SetContent(output);
+  return true;
 }
 
 void CloseTestWindow() {
@@ -74,9 +85,19 @@ void MakeFolders(const Text& path) {
   }
 }
 
+std::wstring WidePath(const Text& path) {
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
+                                           nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
+  // The narrow functions, and the wide ones without this form, stop at MAX_PATH.
+  if (wide.size() >= MAX_PATH && wide.size() > 2 && wide[1] == L':') wide = L"\\\\?\\" + wide;
+  return wide;
+}
+
 bool WriteBytes(const Text& path, const std::string& bytes) {
-  winutil::UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  winutil::UniqueHandle file(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD written = 0;
   return ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
@@ -85,8 +106,8 @@ bool WriteBytes(const Text& path, const std::string& bytes) {
 }
 
 std::optional<std::string> ReadBytes(const Text& path) {
-  winutil::UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  winutil::UniqueHandle file(::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   std::string bytes;
   char buffer[65536];
@@ -97,7 +118,9 @@ std::optional<std::string> ReadBytes(const Text& path) {
   return bytes;
 }
 
-bool Exists(const Text& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const Text& path) {
+  return ::GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string UnixPath(const Text& windowsPath) {
   using UnixFileName = char*(CDECL*)(LPCWSTR);
@@ -201,20 +224,84 @@ Text MessageBoxText(HWND box) {
   return text;
 }
 
+int RecordArguments() {
+  char file[MAX_PATH] = {};
+  if (::GetEnvironmentVariableA(kArgumentsFileVariable, file, MAX_PATH) == 0) return 2;
+  int count = 0;
+  LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!arguments) return 3;
+  // One record per run: the count, then each argument's length and its UTF-16 units.
+  std::string record;
+  const auto put = [&record](std::uint32_t value) {
+    record.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  put(static_cast<std::uint32_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t length = static_cast<std::uint32_t>(::lstrlenW(arguments[i]));
+    put(length);
+    record.append(reinterpret_cast<const char*>(arguments[i]), length * sizeof(wchar_t));
+  }
+  ::LocalFree(arguments);
+  winutil::UniqueHandle out(::CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (!out || !::WriteFile(out.Get(), record.data(), static_cast<DWORD>(record.size()), &written,
+                           nullptr) ||
+      written != record.size()) {
+    return 4;
+  }
+  return 0;
+}
+
+std::optional<std::vector<Arguments>> RecordedArguments(const Text& file) {
+  const auto bytes = ReadBytes(file);
+  if (!bytes) return std::nullopt;
+  std::vector<Arguments> runs;
+  std::size_t at = 0;
+  const auto take = [&](std::uint32_t& value) {
+    if (bytes->size() - at < sizeof value) return false;
+    std::memcpy(&value, bytes->data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+  };
+  while (at < bytes->size()) {
+    std::uint32_t count = 0;
+    if (!take(count)) return std::nullopt;
+    Arguments run;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::uint32_t length = 0;
+      if (!take(length) || (bytes->size() - at) / sizeof(wchar_t) < length) return std::nullopt;
+      std::wstring argument(length, L'\0');
+      std::memcpy(argument.data(), bytes->data() + at, length * sizeof(wchar_t));
+      at += length * sizeof(wchar_t);
+      run.push_back(std::move(argument));
+    }
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
 BarRecorder::BarRecorder() {
   TestWindow();
-  bar_ = toolkit::FindUnit(kProgressBar)->Handle();
+  const toolkit::Unit* bar = toolkit::FindUnit(kProgressBar);
+  if (!bar || !bar->Handle()) {
+    ADD_FAILURE() << "the test window's progress bar is not there";
+    return;
+  }
+  bar_ = bar->Handle();
   gRecorder = this;
   previous_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(bar_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BarRecorder::Proc)));
 }
 
 BarRecorder::~BarRecorder() {
+  if (!bar_) return;
   if (::IsWindow(bar_)) ::SetWindowLongPtrA(bar_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
   gRecorder = nullptr;
 }
 
 int BarRecorder::Shown() const {
+  if (!bar_) return -1;
   return static_cast<int>(::SendMessageA(bar_, PBM_GETPOS, 0, 0));
 }
 

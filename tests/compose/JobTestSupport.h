@@ -18,9 +18,11 @@ constexpr char kSourceBox[] = "编辑框_原文件";
 constexpr char kOutputBox[] = "编辑框_生成文件";
 constexpr char kProgressBar[] = "进度条1";
 
-// The window with both path boxes and the bar, loaded on first use.
+// The window with both path boxes and the bar, loaded on first use; null when it
+// cannot be loaded (no display).
 toolkit::Form* TestWindow();
-void SetBoxes(const Text& source, const Text& output);
+// False, with a test failure, when the boxes are not there.
+[[nodiscard]] bool SetBoxes(const Text& source, const Text& output);
 // Destroys the test window; the next TestWindow() loads a new one.
 void CloseTestWindow();
 
@@ -30,6 +32,9 @@ Text ProgramFolder();
 Text WindowsFfmpeg();
 
 void MakeFolders(const Text& path);
+// The wide form of a path, as \\?\ when it is too long for the plain form. The
+// file helpers below take paths of any length through it.
+std::wstring WidePath(const Text& path);
 bool WriteBytes(const Text& path, const std::string& bytes);
 std::optional<std::string> ReadBytes(const Text& path);
 bool Exists(const Text& path);
@@ -55,6 +60,16 @@ PumpResult RunJobPumping(DWORD timeoutMs, const char* boxTitle = nullptr,
 // The texts of a message box's static controls, joined.
 Text MessageBoxText(HWND box);
 
+// This program stands in for FFmpeg when the environment holds kArgumentsFileVariable:
+// it appends the arguments of its command line, split by CommandLineToArgvW as
+// FFmpeg's Windows build splits them, to the file named there, and ends.
+constexpr char kArgumentsFileVariable[] = "MIRABELT_JOBTEST_ARGUMENTS";
+using Arguments = std::vector<std::wstring>;
+int RecordArguments();
+// Every argument list recorded in the file, one per run, in the order of the runs.
+// None when the file cannot be read back whole.
+std::optional<std::vector<Arguments>> RecordedArguments(const Text& file);
+
 struct BarWrite {
   int sent;   // what the toolkit handed to the control
   int shown;  // what the control then shows
@@ -68,6 +83,7 @@ class BarRecorder {
   BarRecorder(const BarRecorder&) = delete;
   BarRecorder& operator=(const BarRecorder&) = delete;
   const std::vector<BarWrite>& Writes() const { return writes_; }
+  // What the bar shows now; -1 when there was no bar to record.
   int Shown() const;
 
  private:
