@@ -17,6 +17,40 @@ bool StartsWith(const Text& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// FFmpeg matches an extension, the text after the last dot, without regard to case.
+bool HasExtension(const Text& path, const char* extension) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == Text::npos) return false;
+  const Text found = path.substr(dot + 1);
+  if (found.size() != std::strlen(extension)) return false;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (Lower(found[i]) != extension[i]) return false;
+  }
+  return true;
+}
+
+// As libavformat's test of a frame-number pattern: exactly one "%d" or "%<digits>d",
+// "%%" standing for a percent sign, and no other "%" sequence. With such a name and
+// a picture extension FFmpeg writes one numbered file per frame.
+bool HoldsFrameNumberPattern(const Text& path) {
+  bool found = false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] != '%') continue;
+    if (i + 1 < path.size() && path[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < path.size() && path[j] >= '0' && path[j] <= '9') ++j;
+    if (j >= path.size() || path[j] != 'd' || found) return false;
+    found = true;
+    i = j;
+  }
+  return found;
+}
+
 }  // namespace
 
 Text PathFromBox(const Text& boxContent) {
@@ -59,4 +93,12 @@ std::optional<Text> FileFfmpegOpens(const Text& argument) {
   // opens nothing for it. The file protocol takes off one "file:".
   if (StartsWith(argument, kFilePrefix)) return argument.substr(std::strlen(kFilePrefix));
   return std::nullopt;
+}
+
+bool OutputWritesFurtherFiles(const Text& outputFile) {
+  // A pattern with any other extension is an ordinary name to its muxer, but telling
+  // the picture extensions apart from the rest would copy FFmpeg's own tables; such a
+  // name is refused whatever its extension.
+  return HasExtension(outputFile, "m3u8") || HasExtension(outputFile, "mpd") ||
+         HoldsFrameNumberPattern(outputFile);
 }

@@ -21,3 +21,8 @@ bool HoldsCharacterNoFileNameMayHold(const Text& path);
 // argument as something else than one file: another protocol ("tee:", "concat:",
 // "subfile,...:", "md5:", ...), or "-", its standard input or output.
 std::optional<Text> FileFfmpegOpens(const Text& argument);
+
+// Whether FFmpeg, told to write this file, also writes files of other names beside
+// it, which the user never named and which may already exist: the segments of an
+// HLS (.m3u8) or DASH (.mpd) playlist, or a numbered image sequence ("%d", "%03d").
+bool OutputWritesFurtherFiles(const Text& outputFile);

@@ -15,6 +15,10 @@ constexpr char kSourceCharacterMessage[] =
 constexpr char kOutputCharacterMessage[] =
     "保存路径中含有文件名里不允许出现的字符（例如双引号或制表符），所以没有开始生成。\r\n"
     "请检查保存路径后再试。";
+constexpr char kFurtherFilesMessage[] =
+    "按这个保存路径，FFmpeg 还会在旁边另外写出一些文件（播放列表的分段或编号的图片序列），"
+    "可能覆盖已有的文件，所以没有开始生成。\r\n"
+    "请保存为单个视频文件（例如 .mp4）后再试。";
 constexpr char kSameFileMessage[] =
     "保存路径指向的就是原素材文件本身。生成时会覆盖这个文件，原素材将会丢失，所以没有开始生成。\r\n"
     "请换一个保存路径或文件名后再试。";
@@ -28,6 +32,7 @@ const char* RefusalMessage(Refusal refusal) {
   switch (refusal) {
     case Refusal::SourceHoldsForbiddenCharacter: return kSourceCharacterMessage;
     case Refusal::OutputHoldsForbiddenCharacter: return kOutputCharacterMessage;
+    case Refusal::OutputWritesFurtherFiles: return kFurtherFilesMessage;
     case Refusal::OutputIsSource: return kSameFileMessage;
     case Refusal::CannotTellOutputFromSource: return kCannotTellMessage;
     case Refusal::None: break;
@@ -38,6 +43,10 @@ const char* RefusalMessage(Refusal refusal) {
 Refusal WhyJobMayNotStart(const Text& source, const Text& output, const Text& childFolder) {
   if (HoldsCharacterNoFileNameMayHold(source)) return Refusal::SourceHoldsForbiddenCharacter;
   if (HoldsCharacterNoFileNameMayHold(output)) return Refusal::OutputHoldsForbiddenCharacter;
+  if (const auto outputFile = FileFfmpegOpens(output);
+      outputFile && OutputWritesFurtherFiles(*outputFile)) {
+    return Refusal::OutputWritesFurtherFiles;
+  }
   switch (CompareWithSource(source, output, childFolder)) {
     case SameFileAnswer::Different: return Refusal::None;
     case SameFileAnswer::Same: return Refusal::OutputIsSource;

@@ -7,6 +7,7 @@ enum class Refusal {
   None,
   SourceHoldsForbiddenCharacter,  // the source path holds a character no file name may hold
   OutputHoldsForbiddenCharacter,
+  OutputWritesFurtherFiles,       // FFmpeg would write files beside the output too
   OutputIsSource,                 // the output names the source file
   CannotTellOutputFromSource,     // no safe way to know that it does not
 };

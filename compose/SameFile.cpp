@@ -172,6 +172,8 @@ SameFileAnswer CompareWithSource(const Text& sourceArgument, const Text& outputA
 
   // The output first: one that does not exist yet cannot be any file that FFmpeg
   // reads, whatever the source argument names.
+  // The last argument that starts with "-" is read as an option, not as a file.
+  if (outputArgument.front() == '-') return SameFileAnswer::CannotTell;
   const auto outputFile = FileFfmpegOpens(outputArgument);
   if (!outputFile) return SameFileAnswer::CannotTell;
   if (outputFile->empty()) return SameFileAnswer::Different;

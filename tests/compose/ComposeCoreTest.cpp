@@ -224,6 +224,19 @@ INSTANTIATE_TEST_SUITE_P(
         OpensCase{"md5:C:\\a.mp4", nullptr}, OpensCase{"http://example.com/a.mp4", nullptr},
         OpensCase{":a.mp4", nullptr}, OpensCase{"-", nullptr}));
 
+TEST(OutputWritesFurtherFiles, PlaylistsAndNumberedSequences) {
+  for (const char* file : {"D:\\v\\x.m3u8", "D:\\v\\x.M3U8", "D:\\v\\y.mpd", "p%d.png",
+                           "D:\\v\\q%03d.jpg", "D:\\100%%\\p%d.png", "w%d.mp4", "D:\\%2d\\a.png"}) {
+    EXPECT_TRUE(OutputWritesFurtherFiles(file)) << file;
+  }
+  // One file of exactly that name: a percent sign that starts no single frame number,
+  // or a playlist extension that is not the last one.
+  for (const char* file : {"", "D:\\v\\out.mp4", "D:\\v\\100%.mp4", "v%%d.png", "a%x.png",
+                           "a%d%d.png", "D:\\v\\x.m3u8.mp4", "D:\\v.mpd\\out.mp4", "m3u8"}) {
+    EXPECT_FALSE(OutputWritesFurtherFiles(file)) << file;
+  }
+}
+
 TEST(CommandLines, FilterPieceIsTheFixedEightyFourBytes) {
   EXPECT_EQ(std::strlen(kStackFilterPiece), 84u);
   EXPECT_STREQ(kStackFilterPiece,

@@ -397,6 +397,8 @@ TEST_F(CompositionJobTest, RefusesWhenItCannotTellTheOutputFromTheSource) {
           {"upper_case_file_prefix", source, "FILE:" + source, ""},
           {"source_through_subfile", "subfile,,start,0,end,0,,:" + source, source, ""},
           {"source_through_concat", "concat:" + source + "|" + source, source, ""},
+          // FFmpeg takes a last argument with a leading "-" for an option.
+          {"output_read_as_an_option", source, "-y", ""},
           // Windows answers neither with the file nor with "not found".
           {"output_windows_cannot_name", source, kRoot + "\\my videos\\a?b.mp4", ""},
       },
@@ -422,6 +424,30 @@ TEST_F(CompositionJobTest, InjectedArgumentsWriteNoFile) {
                 folder + "\\src20.mp4", Refusal::OutputHoldsForbiddenCharacter);
   ExpectRefused({{"second_input", "C:\\m\\src4.mp4\" \"C:\\m\\src60.mp4", "C:\\m\\out.mp4", ""}},
                 folder + "\\src60.mp4", Refusal::SourceHoldsForbiddenCharacter);
+  EXPECT_EQ(FolderContents(folder), before);
+}
+
+// Playlists and numbered pictures make FFmpeg write files that the user never named,
+// beside the output: here one of them would have been the source itself, or a file
+// already standing there. No FFmpeg starts, and the folder stays as it was.
+TEST_F(CompositionJobTest, RefusesOutputsThatWriteFurtherFiles) {
+  const Text folder = kRoot + "\\further";
+  jobtest::MakeFolders(folder);
+  const auto video = jobtest::ReadBytes(kBlankFolderSource);
+  ASSERT_TRUE(video.has_value());
+  // The names FFmpeg 4.1 gives a DASH stream's first segment and an HLS playlist's.
+  for (const char* name : {"init-stream0.mp4", "x0.ts", "p1.png"}) {
+    ASSERT_TRUE(jobtest::WriteBytes(folder + "\\" + name, *video));
+  }
+  const auto before = FolderContents(folder);
+
+  ExpectRefused({{"dash", folder + "\\init-stream0.mp4", folder + "\\y.mpd", ""}},
+                folder + "\\init-stream0.mp4", Refusal::OutputWritesFurtherFiles);
+  ExpectRefused({{"hls", folder + "\\x0.ts", folder + "\\x.m3u8", ""},
+                 {"hls_by_file_protocol", folder + "\\x0.ts", "file:" + folder + "\\X.M3U8", ""}},
+                folder + "\\x0.ts", Refusal::OutputWritesFurtherFiles);
+  ExpectRefused({{"numbered_pictures", kBlankFolderSource, folder + "\\p%d.png", ""}},
+                folder + "\\p1.png", Refusal::OutputWritesFurtherFiles);
   EXPECT_EQ(FolderContents(folder), before);
 }
 
