@@ -50,7 +50,8 @@ struct Outcome {
 // Runs the call on a thread of its own; a call that does not end within the
 // deadline would hang the whole suite, so it ends the test program instead.
 Outcome Capture(const Text& path, const std::optional<Text>& commandLine,
-                double deadlineSeconds = 2 * kAmpleMs / 1000.0, std::function<void()> onCall = nullptr) {
+                double deadlineSeconds = 2 * kAmpleMs / 1000.0,
+                std::function<void()> onCall = nullptr) {
   Outcome outcome;
   std::packaged_task<void()> task([&] {
     RunConsoleCapture(
@@ -90,7 +91,9 @@ Text Script(const std::vector<std::string>& steps) {
   return line;
 }
 
-Outcome RunScript(const std::vector<std::string>& steps) { return Capture(SelfPath(), Script(steps)); }
+Outcome RunScript(const std::vector<std::string>& steps) {
+  return Capture(SelfPath(), Script(steps));
+}
 
 // A name no other process of the machine uses.
 std::string UniqueName(const char* what) {
@@ -102,7 +105,9 @@ std::string UniqueName(const char* what) {
 // A manual-reset event that a child waits for (its "w" step).
 class Release {
  public:
-  Release() : name_(UniqueName("release")), event_(::CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
+  Release()
+      : name_(UniqueName("release")),
+        event_(::CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
   std::string WaitStep() const { return "w" + name_; }
   const std::string& Name() const { return name_; }
   void Set() { ::SetEvent(event_.Get()); }
@@ -131,28 +136,36 @@ class HandOver {
  public:
   HandOver()
       : name_(UniqueName("handover")),
-        written_(::CreateEventA(nullptr, FALSE, FALSE, runner_test::WrittenEventName(name_).c_str())),
-        taken_(::CreateEventA(nullptr, FALSE, FALSE, runner_test::TakenEventName(name_).c_str())),
+        written_(MakeEvent(runner_test::WrittenEventName(name_))),
+        taken_(MakeEvent(runner_test::TakenEventName(name_))),
         stop_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
         before_(runner_test::PipeHandleValues()),
         watcher_([this] { Watch(); }) {}
-  ~HandOver() {
-    ::SetEvent(stop_.Get());
-    watcher_.join();
-  }
+  ~HandOver() { Finish(); }
 
   std::string Step() const { return "h" + name_; }
-  // What went wrong on the watcher's side; empty when nothing did.
-  std::string Problem() const { return problem_; }
+
+  // Stops watching; what went wrong on the watcher's side, or nothing.
+  std::string Finish() {
+    if (watcher_.joinable()) {
+      ::SetEvent(stop_.Get());
+      watcher_.join();
+    }
+    return problem_;
+  }
 
  private:
+  static HANDLE MakeEvent(const std::string& name) {
+    return ::CreateEventA(nullptr, FALSE, FALSE, name.c_str());
+  }
+
+  // After a problem the child is still let go, so that the call ends soon.
   void Watch() {
     HANDLE events[] = {stop_.Get(), written_.Get()};
     while (::WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-      if (!readEnd_ && !FindReadEnd()) return;
-      if (!WaitUntil([this] { return Waiting() == 0; })) {
+      const bool watching = problem_.empty() && (readEnd_ || FindReadEnd());
+      if (watching && !WaitUntil([this] { return Drained(); })) {
         problem_ = "the runner left bytes in the pipe";
-        return;
       }
       ::SetEvent(taken_.Get());
     }
@@ -176,10 +189,11 @@ class HandOver {
     return true;
   }
 
-  DWORD Waiting() const {
+  bool Drained() {
     DWORD waiting = 0;
-    if (!::PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &waiting, nullptr)) return 0;
-    return waiting;
+    if (::PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &waiting, nullptr)) return waiting == 0;
+    problem_ = "no peek at the runner's read end";
+    return true;
   }
 
   std::string name_;
@@ -239,7 +253,7 @@ TEST_P(ScriptedOutput, CollectsAndReportsEachPiece) {
     steps.push_back(handOver.Step());
   }
   Outcome got = RunScript(steps);
-  EXPECT_EQ(handOver.Problem(), "");
+  EXPECT_EQ(handOver.Finish(), "");
   EXPECT_EQ(got.collected, c.collected);
   EXPECT_EQ(got.calls, c.calls);
 }
@@ -291,7 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "time=-00:00:01.00\r\n"
                    "size= time=\r\n"
                    "time=00:0\r\n",
-                   {{kRunning, "00:01:23"}, {kRunning, "00:01:23"}, {kRunning, ""}, {kRunning, "00:0"}}},
+                   {{kRunning, "00:01:23"},
+                    {kRunning, "00:01:23"},
+                    {kRunning, ""},
+                    {kRunning, "00:0"}}},
         ScriptCase{"Statuses",
                    {{true, "Input/output error global headers:0kB"},
                     {false, "frame=2"},
@@ -405,7 +422,8 @@ TEST(Runner, ReturnsWhenTheChildEndsThoughAGrandchildHoldsThePipe) {
   }
 
   EXPECT_NE(got.collected.find("child done\r\n"), std::string::npos) << got.collected;
-  EXPECT_TRUE(grandchildRunning) << "grandchild " << grandchild << " ended before the call returned";
+  EXPECT_TRUE(grandchildRunning) << "grandchild " << grandchild
+                                 << " ended before the call returned";
 }
 
 std::vector<std::uintptr_t> ReportedPipes(const Text& collected) {
@@ -461,7 +479,8 @@ TEST(Runner, CallsOnTwoThreadsKeepTheirPipesApart) {
                       [&] { longReported = true; });
     longReturned = true;
   });
-  EXPECT_TRUE(WaitUntil([&] { return longReported.load(); })) << "the long call's child did not start";
+  EXPECT_TRUE(WaitUntil([&] { return longReported.load(); }))
+      << "the long call's child did not start";
   Outcome shortOne = RunScript({"pipes"});
   const bool longStillRunning = !longReturned;
   release.Set();

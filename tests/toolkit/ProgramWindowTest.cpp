@@ -240,7 +240,9 @@ TEST_F(ProgramWindowTest, WhiteShowsOnlyInTheGroupBoxMarginsOnTheButtonFace) {
   // The window reaches the screen some time after it is shown: wait until it shows
   // all of it, and say what was missing if it never does.
   WaitUntil([&] { return std::all_of(std::begin(points), std::end(points), shows); });
-  for (const Point& p : points) EXPECT_TRUE(shows(p)) << p.where << ": " << std::hex << PixelAt(p.window, p.x, p.y);
+  for (const Point& p : points) {
+    EXPECT_TRUE(shows(p)) << p.where << ": " << std::hex << PixelAt(p.window, p.x, p.y);
+  }
 }
 
 // Each box goes to its next frame every 0.8 s. The screen is read every 20 ms, so a
@@ -261,8 +263,9 @@ TEST_F(ProgramWindowTest, EachPictureChangesFrameAboutEveryEightTenthsOfASecond)
       if (now != last[i]) changes[i].push_back(::GetTickCount());
       last[i] = now;
     }
-    return std::all_of(changes.begin(), changes.end(),
-                       [&](const std::vector<DWORD>& seen) { return seen.size() > kIntervals + 1; });
+    return std::all_of(changes.begin(), changes.end(), [&](const std::vector<DWORD>& seen) {
+      return seen.size() > kIntervals + 1;
+    });
   };
   WaitUntil(enough);
   for (int i = 0; i < 3; ++i) {
