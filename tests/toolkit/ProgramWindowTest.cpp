@@ -361,7 +361,7 @@ TEST_F(ProgramKeyboardTest, EnterMovesNoFocusAndEscEndsTheProgramWithZero) {
   EXPECT_EQ(NameOf(Focus()), "编辑框_原文件");
   EXPECT_EQ(EditText(start), "x");
   Press({VK_ESCAPE});
-  EXPECT_EQ(testchild::WaitForExit(child_, 10000), 0u);
+  EXPECT_EQ(testchild::WaitForExit(child_), 0u);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
 void PumpWaiting() {
   const UINT marker = ::RegisterWindowMessageA("MirabeltTestPumpMarker");
   ::PostThreadMessageA(::GetCurrentThreadId(), marker, 0, 0);
-  // Sent messages are handled within PeekMessage, before it gives a posted one.
+  // Sent messages are handled within GetMessage, before it gives a posted one.
   MSG msg;
   while (::GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != marker) {
     ::TranslateMessage(&msg);
