@@ -13,10 +13,10 @@ bash scripts/build.sh win
 . scripts/wine-env.sh
 cd "$BUILD_DIR/win"
 if [ -n "${DISPLAY:-}" ]; then
-  exec wine mirabelt.exe
+  exec env LC_ALL="$wine_locale" wine mirabelt.exe
 fi
 . "$top/scripts/display.sh"
 ensure_display
 echo "run.sh: no DISPLAY set; the window opens on $DISPLAY" \
      "(screenshot: ffmpeg -f x11grab -video_size 1024x768 -i $DISPLAY -frames:v 1 shot.png)"
-exec wine explorer /desktop=Mirabelt,1024x768 mirabelt.exe
+exec env LC_ALL="$wine_locale" wine explorer /desktop=Mirabelt,1024x768 mirabelt.exe

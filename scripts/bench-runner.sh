@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of the console-program runner (./bench.sh runner): builds the bench
 # program in the Windows build and runs it under Wine. Prints
-#   runner_collect_ratio: collecting 64 MiB / reading it with blocking reads
+#   runner_collect_ratio: collecting 64 MiB / reading it with blocking reads of 64 KiB
+#   runner_vs_same_size_reads: collecting 64 MiB / reading it with blocking reads of 1,023 bytes
 #   runner_idle_cpu: CPU seconds per wall second while the child is silent
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,5 +19,8 @@ fi
 cmake --build "$BUILD_DIR/win" --target runner_bench >&2
 
 . scripts/wine-env.sh
-wineserver -p 2>/dev/null || true  # already running is fine
+# Wine's long-lived processes, started here with none of our output, so that a
+# caller reading this script through a pipe sees its end.
+. scripts/wine-warm.sh
+wine_warm_up
 "$BUILD_DIR/win/wine-run.sh" "$BUILD_DIR/win/runner_bench.exe" </dev/null | tr -d '\r'

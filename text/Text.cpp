@@ -72,7 +72,8 @@ int CompareTexts(std::string_view a, std::string_view b) {
   a = UpToZero(a);
   b = UpToZero(b);
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  const int order = std::memcmp(a.data(), b.data(), common);
+  // An absent text may point nowhere, and memcmp wants memory even for no bytes.
+  const int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
   if (order != 0) return order < 0 ? -1 : 1;
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;

@@ -1,14 +1,12 @@
 // Decoding goes through GDI+ once; drawing never touches GDI+ again. Each frame is
-// kept as a 32-bit top-down pixel block that is never written after decoding, so
-// DrawFrame reads shared memory only and any thread may call it at any time without
-// a lock: there is no shared source DC or selected bitmap to fight over.
+// kept as a 32-bit top-down pixel block that is never written after decoding, and
+// every box that shows the picture draws from that one copy.
 #include "toolkit/GifAnimation.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,8 +18,8 @@
 namespace toolkit {
 namespace {
 
-// GDI+ stays up for the rest of the process: shutting it down from a static
-// destructor could pull it from under a decode still running on another thread.
+// Started once and never shut down: the decoded frames need nothing of GDI+, and a
+// shutdown from a static destructor would hang on the order in which statics go.
 bool StartGdiplus() {
   static const bool started = [] {
     Gdiplus::GdiplusStartupInput input;
@@ -150,14 +148,12 @@ std::shared_ptr<const GifAnimation> GifAnimation::FromBytes(const ByteBuffer& gi
 
 std::shared_ptr<const GifAnimation> GifAnimation::FromResource(const char* rcdataName) {
   if (!rcdataName) return nullptr;
-  // The picture boxes all ask for the same picture: decode it once and share it
-  // for as long as one of them holds it.
-  static std::mutex cacheLock;
+  // The picture boxes all ask for the same picture, on the window's thread: decode it
+  // once and share it for as long as one of them holds it.
   static std::map<std::string, std::weak_ptr<const GifAnimation>> cache;
   const std::string key = IS_INTRESOURCE(rcdataName)
                               ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(rcdataName))
                               : std::string(rcdataName);
-  std::lock_guard<std::mutex> hold(cacheLock);
   if (auto shared = cache[key].lock()) return shared;
 
   HMODULE module = GetModuleHandleA(nullptr);

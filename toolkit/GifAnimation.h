@@ -17,6 +17,7 @@ class GifAnimation {
   virtual ~GifAnimation() = default;
 
   // Null when the resource is missing or cannot be decoded. Starts GDI+ once per process.
+  // While one caller holds the picture of a resource, every other one gets the same.
   static std::shared_ptr<const GifAnimation> FromResource(const char* rcdataName);
   static std::shared_ptr<const GifAnimation> FromBytes(const ByteBuffer& gifBytes);
 

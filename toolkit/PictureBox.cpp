@@ -1,6 +1,4 @@
-#include <map>
 #include <memory>
-#include <string>
 
 #include "toolkit/Controls.h"
 #include "toolkit/GifAnimation.h"
@@ -18,14 +16,6 @@ struct PictureState {
   std::shared_ptr<const GifAnimation> animation;
   int frame = 0;
 };
-
-// Decoded once per resource, however many boxes show it.
-std::shared_ptr<const GifAnimation> SharedAnimation(const char* resource) {
-  static std::map<std::string, std::shared_ptr<const GifAnimation>> cache;
-  auto [it, added] = cache.try_emplace(resource);
-  if (added) it->second = GifAnimation::FromResource(resource);
-  return it->second;
-}
 
 void ArmTimer(HWND hwnd, const PictureState& state) {
   int delay = state.animation->FrameDelayMs(state.frame);
@@ -89,7 +79,8 @@ bool PictureBox::CreateElement(const UnitRecord& record, HWND parent, int id) {
   if (!registered) return false;
   std::shared_ptr<const GifAnimation> animation;
   if (auto* settings = std::get_if<PictureBoxSettings>(&record.settings)) {
-    if (settings->animation) animation = SharedAnimation(settings->animation);
+    // Every box that shows the picture gets the same decoded copy.
+    if (settings->animation) animation = GifAnimation::FromResource(settings->animation);
   }
   if (animation && animation->FrameCount() < 1) animation.reset();
   HWND hwnd = ::CreateWindowExA(0, kPictureBoxClass, "", WS_CHILD | WS_CLIPSIBLINGS, record.left,

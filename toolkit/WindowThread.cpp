@@ -1,5 +1,8 @@
 #include "toolkit/WindowThread.h"
 
+#include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -10,15 +13,36 @@ namespace {
 // worker is never held up for good by a window thread that stopped answering.
 constexpr UINT kCallTimeoutMs = 5000;
 
-// Shared by the caller and the window thread: when the call times out, the window
-// thread may still pick the message up later, and must then find the call abandoned
-// instead of writing into a caller that has left.
+std::atomic<int> gCallsAlive{0};
+
+// Shared by the caller and the window thread while both may touch it: after a
+// time-out the window thread may still be running the work, or pick the call up
+// a moment later, and must then find it abandoned.
 struct HandedOverCall {
   enum class State { Pending, Done, Abandoned };
+  HandedOverCall() { ++gCallsAlive; }
+  ~HandedOverCall() { --gCallsAlive; }
+  HandedOverCall(const HandedOverCall&) = delete;
+  HandedOverCall& operator=(const HandedOverCall&) = delete;
+
   std::function<void()> work;
   std::mutex mutex;
   State state = State::Pending;
 };
+
+// The calls waiting for a window thread, by number. The message carries the number,
+// not the record, and the caller takes its record out again whatever became of the
+// message: one that comes too late, or never, because the window went first, then
+// finds nothing to run and nothing to free.
+std::mutex gWaitingLock;
+std::map<std::uintptr_t, std::shared_ptr<HandedOverCall>> gWaiting;
+std::uintptr_t gLastNumber = 0;
+
+std::shared_ptr<HandedOverCall> WaitingCall(std::uintptr_t number) {
+  std::lock_guard<std::mutex> lock(gWaitingLock);
+  auto found = gWaiting.find(number);
+  return found == gWaiting.end() ? nullptr : found->second;
+}
 
 }  // namespace
 
@@ -28,37 +52,42 @@ UINT WindowThreadCallMessage() {
 }
 
 void RunHandedOverCall(LPARAM lParam) {
-  std::unique_ptr<std::shared_ptr<HandedOverCall>> holder(
-      reinterpret_cast<std::shared_ptr<HandedOverCall>*>(lParam));
-  HandedOverCall& call = **holder;
-  std::lock_guard<std::mutex> lock(call.mutex);
-  if (call.state != HandedOverCall::State::Pending) return;
-  call.work();
-  call.state = HandedOverCall::State::Done;
+  std::shared_ptr<HandedOverCall> call = WaitingCall(static_cast<std::uintptr_t>(lParam));
+  if (!call) return;
+  std::lock_guard<std::mutex> lock(call->mutex);
+  if (call->state != HandedOverCall::State::Pending) return;
+  call->work();
+  call->state = HandedOverCall::State::Done;
 }
 
-bool RunOnWindowThread(HWND hwnd, std::function<void()> work) {
-  if (!hwnd || !::IsWindow(hwnd)) return false;
+void RunOnWindowThread(HWND hwnd, std::function<void()> work) {
+  if (!hwnd || !::IsWindow(hwnd)) return;
   if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) {
     work();
-    return true;
+    return;
   }
   HWND root = ::GetAncestor(hwnd, GA_ROOT);
-  if (!root) return false;
+  if (!root) return;
   auto call = std::make_shared<HandedOverCall>();
   call->work = std::move(work);
-  auto* holder = new std::shared_ptr<HandedOverCall>(call);
+  std::uintptr_t number = 0;
+  {
+    std::lock_guard<std::mutex> lock(gWaitingLock);
+    number = ++gLastNumber;
+    gWaiting.emplace(number, call);
+  }
   DWORD_PTR result = 0;
-  LRESULT sent = ::SendMessageTimeoutA(root, WindowThreadCallMessage(), 0,
-                                       reinterpret_cast<LPARAM>(holder),
-                                       SMTO_BLOCK | SMTO_ABORTIFHUNG, kCallTimeoutMs, &result);
+  ::SendMessageTimeoutA(root, WindowThreadCallMessage(), 0, static_cast<LPARAM>(number),
+                        SMTO_BLOCK | SMTO_ABORTIFHUNG, kCallTimeoutMs, &result);
+  {
+    std::lock_guard<std::mutex> lock(gWaitingLock);
+    gWaiting.erase(number);
+  }
+  // Waits for work that the window thread runs at this very moment.
   std::lock_guard<std::mutex> lock(call->mutex);
-  if (call->state == HandedOverCall::State::Done) return true;
-  call->state = HandedOverCall::State::Abandoned;
-  // Refused at once (the window is gone): the message never reached the window, so
-  // the holder is still ours. After a time-out it is left to the window thread.
-  if (!sent && ::GetLastError() != ERROR_TIMEOUT && !::IsWindow(root)) delete holder;
-  return false;
+  if (call->state == HandedOverCall::State::Pending) call->state = HandedOverCall::State::Abandoned;
 }
+
+int HandedOverCallsAlive() { return gCallsAlive; }
 
 }  // namespace toolkit

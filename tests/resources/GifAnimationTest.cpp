@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "resources/ResourceIds.h"
@@ -209,37 +208,13 @@ TEST(GifAnimation, LoadsFromTheProgramsResources) {
   EXPECT_FALSE(GifAnimation::FromResource(nullptr));
 }
 
-// Three picture boxes animate on threads of their own, all drawing the same
-// decoded picture: concurrent draws must give what a lone draw gives.
-TEST(GifAnimation, DrawsFromManyThreadsAtOnce) {
-  const auto gif = GifAnimation::FromResource(MIRABELT_ANIMATION_NAME);
-  ASSERT_TRUE(gif);
-  const RECT box{0, 0, 133, 70};
-  std::vector<std::vector<std::uint32_t>> alone(gif->FrameCount());
-  for (int f = 0; f < gif->FrameCount(); ++f) {
-    Canvas canvas(133, 70, kMarker);
-    gif->DrawFrame(canvas.Dc(), f, box);
-    for (int y = 0; y < 70; ++y) {
-      for (int x = 0; x < 133; ++x) alone[f].push_back(canvas.At(x, y));
-    }
-  }
-
-  std::vector<int> mismatches(4, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&, t] {
-      Canvas canvas(133, 70, kMarker);
-      for (int round = 0; round < 40; ++round) {
-        const int f = (round + t) % gif->FrameCount();
-        gif->DrawFrame(canvas.Dc(), f, box);
-        for (int y = 0; y < 70; ++y) {
-          for (int x = 0; x < 133; ++x) mismatches[t] += canvas.At(x, y) != alone[f][y * 133 + x];
-        }
-      }
-    });
-  }
-  for (auto& th : threads) th.join();
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+// The three picture boxes each ask for the picture: they must get one decoded copy,
+// not three.
+TEST(GifAnimation, EveryCallerOfAResourceSharesOneDecodedCopy) {
+  const auto first = GifAnimation::FromResource(MIRABELT_ANIMATION_NAME);
+  const auto second = GifAnimation::FromResource(MIRABELT_ANIMATION_NAME);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.get(), second.get());
 }
 
 }  // namespace

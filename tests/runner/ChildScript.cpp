@@ -43,8 +43,19 @@ std::string ModulePath() {
   return path;
 }
 
-void StartGrandchild(int ms) {
-  std::string command = " " + std::string(kChildSwitch) + PauseStep(ms);
+// Waits for the named event; true when it was signalled.
+bool WaitForEvent(const std::string& name) {
+  winutil::UniqueHandle event(::OpenEventA(SYNCHRONIZE, FALSE, name.c_str()));
+  return event && ::WaitForSingleObject(event.Get(), kChildWaitMs) == WAIT_OBJECT_0;
+}
+
+void SignalEvent(const std::string& name) {
+  winutil::UniqueHandle event(::OpenEventA(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+  if (event) ::SetEvent(event.Get());
+}
+
+void StartGrandchild(const std::string& eventName) {
+  std::string command = " " + std::string(kChildSwitch) + "w" + eventName;
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -104,7 +115,7 @@ void Step(const std::string& step) {
     }
     WriteText(report);
   } else if (step.compare(0, 5, "grand") == 0) {
-    StartGrandchild(std::atoi(step.c_str() + 5));
+    StartGrandchild(step.substr(5));
   } else if (step.compare(0, 3, "mix") == 0) {
     int count = std::atoi(step.c_str() + 3);
     for (int i = 0; i < count; ++i) {
@@ -117,6 +128,11 @@ void Step(const std::string& step) {
     std::string bytes = FromHex(arg);
     HANDLE out = ::GetStdHandle(step[0] == 'o' ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     WriteAll(out, bytes.data(), bytes.size());
+  } else if (step[0] == 'h') {
+    SignalEvent(WrittenEventName(arg));
+    WaitForEvent(TakenEventName(arg));
+  } else if (step[0] == 'w') {
+    WaitForEvent(arg);
   } else if (step[0] == 'p') {
     ::Sleep(static_cast<DWORD>(std::atoi(arg.c_str())));
   } else if (step[0] == 'x') {
@@ -162,6 +178,9 @@ std::string WriteStep(bool toStderr, const std::string& bytes) {
 }
 
 std::string PauseStep(int ms) { return "p" + std::to_string(ms); }
+
+std::string WrittenEventName(const std::string& name) { return name + ".written"; }
+std::string TakenEventName(const std::string& name) { return name + ".taken"; }
 
 std::string MixedChunk(int index) {
   // Sizes from 1 to 6,000 bytes, so that reads both split chunks and join them.

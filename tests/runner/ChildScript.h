@@ -9,12 +9,17 @@
 //   cmdline cwd pid write the command line / current directory / process id, as text
 //   pipes           write "pipes:" and the value of each pipe handle held besides
 //                   the standard handles, each followed by a blank
-//   grand<ms>       start a grandchild that inherits our output and pauses <ms>;
-//                   write "grandchild:<pid>"
+//   h<name>         hand over: signal the event <name>.written, then wait until the
+//                   event <name>.taken is signalled
+//   w<name>         wait until the event <name> is signalled
+//   grand<name>     start a grandchild that inherits our output and waits until the
+//                   event <name> is signalled; write "grandchild:<pid>"
 //   mix<n>          write MixedChunk(0..n-1), the even ones to standard output and the
 //                   odd ones to standard error, without pauses
 //   flood<MiB>      write that much text, in lines, as fast as it can
-// Without an x step the script ends with exit code 0.
+// Without an x step the script ends with exit code 0. A wait for an event that is
+// never signalled gives up after kChildWaitMs, so that a failed test leaves no
+// process behind for long.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +32,12 @@ namespace runner_test {
 // child started with no command line at all, in this environment variable.
 constexpr char kChildSwitch[] = "--child=";
 constexpr char kChildVariable[] = "RUNNER_TEST_CHILD";
+
+constexpr unsigned kChildWaitMs = 60000;
+
+// The names of the two events of a hand-over step named `name`.
+std::string WrittenEventName(const std::string& name);
+std::string TakenEventName(const std::string& name);
 
 // The script in this process's command line or environment; false when it has none.
 bool FindChildScript(std::string& script);

@@ -8,27 +8,27 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "runner/Piece.h"
 #include "tests/runner/ChildScript.h"
 #include "winutil/Scoped.h"
 
 namespace {
 
 using namespace std::string_literals;
-using runner_test::PauseStep;
 using runner_test::WriteStep;
 
 const Text kMissing = " 不存在";
 const Text kRunning = "正常运行";
 
-// Long enough for a busy-polling reader to take each chunk in reads of its own.
-constexpr int kChunkPauseMs = 40;
+// How long a test waits for a child's step before it gives up; a loaded machine
+// takes a fraction of it.
+constexpr DWORD kAmpleMs = 60000;
 
 struct Call {
   Text status;
@@ -45,16 +45,15 @@ struct Outcome {
   Text collected;
   std::vector<Call> calls;
   std::int32_t processId = 4242;  // what the call must overwrite, or keep
-  double seconds = 0;
 };
 
 // Runs the call on a thread of its own; a call that does not end within the
 // deadline would hang the whole suite, so it ends the test program instead.
-Outcome Capture(const Text& path, const std::optional<Text>& commandLine, double deadlineSeconds = 30,
+Outcome Capture(const Text& path, const std::optional<Text>& commandLine,
+                double deadlineSeconds = 2 * kAmpleMs / 1000.0,
                 std::function<void()> onCall = nullptr) {
   Outcome outcome;
   std::packaged_task<void()> task([&] {
-    auto start = std::chrono::steady_clock::now();
     RunConsoleCapture(
         path, commandLine,
         [&](const Text& status, const Text& position) {
@@ -62,7 +61,6 @@ Outcome Capture(const Text& path, const std::optional<Text>& commandLine, double
           if (onCall) onCall();
         },
         &outcome.processId, &outcome.collected);
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   });
   std::future<void> done = task.get_future();
   std::thread worker(std::move(task));
@@ -93,40 +91,118 @@ Text Script(const std::vector<std::string>& steps) {
   return line;
 }
 
-Outcome RunScript(const std::vector<std::string>& steps, double deadlineSeconds = 30) {
-  return Capture(SelfPath(), Script(steps), deadlineSeconds);
+Outcome RunScript(const std::vector<std::string>& steps) {
+  return Capture(SelfPath(), Script(steps));
 }
 
-struct Chunk {
-  bool toStderr;
-  std::string bytes;
+// A name no other process of the machine uses.
+std::string UniqueName(const char* what) {
+  static std::atomic<int> serial{0};
+  return "mirabelt-runner-test-"s + what + "-" + std::to_string(::GetCurrentProcessId()) + "-" +
+         std::to_string(++serial);
+}
+
+// A manual-reset event that a child waits for (its "w" step).
+class Release {
+ public:
+  Release()
+      : name_(UniqueName("release")),
+        event_(::CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
+  std::string WaitStep() const { return "w" + name_; }
+  const std::string& Name() const { return name_; }
+  void Set() { ::SetEvent(event_.Get()); }
+
+ private:
+  std::string name_;
+  winutil::UniqueHandle event_;
 };
 
-// What the runner must give for chunks that each reach it whole, before the
-// next one is written: every chunk is read in pieces of at most 1,023 bytes.
-Outcome Expect(const std::vector<Chunk>& chunks) {
-  Outcome expected;
-  Text position;
-  for (const Chunk& chunk : chunks) {
-    for (size_t at = 0; at < chunk.bytes.size(); at += runner::kMaxReadBytes) {
-      std::string read = chunk.bytes.substr(at, runner::kMaxReadBytes);
-      runner::Piece piece = runner::HandlePiece(ByteBuffer(read.begin(), read.end()), position);
-      if (piece.text.empty()) continue;
-      expected.calls.push_back({piece.status, position});
-      expected.collected += piece.text + "\r\n";
-    }
+// True once `done` holds; false when it still does not after kAmpleMs.
+bool WaitUntil(const std::function<bool()>& done) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > kAmpleMs) return false;
+    ::Sleep(1);
   }
-  return expected;
+  return true;
 }
 
-std::vector<std::string> ChunkSteps(const std::vector<Chunk>& chunks) {
-  std::vector<std::string> steps;
-  for (const Chunk& chunk : chunks) {
-    steps.push_back(WriteStep(chunk.toStderr, chunk.bytes));
-    steps.push_back(PauseStep(kChunkPauseMs));
+// The other side of a child's hand-over steps: each time the child says it has
+// written, waits until the runner has read every byte of it out of the pipe, and
+// only then lets the child go on. So each scripted chunk reaches the runner whole
+// and alone, however loaded the machine is. The pipe is the one read end that the
+// runner's call adds to this process.
+class HandOver {
+ public:
+  HandOver()
+      : name_(UniqueName("handover")),
+        written_(MakeEvent(runner_test::WrittenEventName(name_))),
+        taken_(MakeEvent(runner_test::TakenEventName(name_))),
+        stop_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+        before_(runner_test::PipeHandleValues()),
+        watcher_([this] { Watch(); }) {}
+  ~HandOver() { Finish(); }
+
+  std::string Step() const { return "h" + name_; }
+
+  // Stops watching; what went wrong on the watcher's side, or nothing.
+  std::string Finish() {
+    if (watcher_.joinable()) {
+      ::SetEvent(stop_.Get());
+      watcher_.join();
+    }
+    return problem_;
   }
-  return steps;
-}
+
+ private:
+  static HANDLE MakeEvent(const std::string& name) {
+    return ::CreateEventA(nullptr, FALSE, FALSE, name.c_str());
+  }
+
+  // After a problem the child is still let go, so that the call ends soon.
+  void Watch() {
+    HANDLE events[] = {stop_.Get(), written_.Get()};
+    while (::WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+      const bool watching = problem_.empty() && (readEnd_ || FindReadEnd());
+      if (watching && !WaitUntil([this] { return Drained(); })) {
+        problem_ = "the runner left bytes in the pipe";
+      }
+      ::SetEvent(taken_.Get());
+    }
+  }
+
+  bool FindReadEnd() {
+    std::vector<HANDLE> found;
+    for (std::uintptr_t value : runner_test::PipeHandleValues()) {
+      if (std::find(before_.begin(), before_.end(), value) != before_.end()) continue;
+      HANDLE h = reinterpret_cast<HANDLE>(value);
+      DWORD flags = 0;
+      if (::GetNamedPipeInfo(h, &flags, nullptr, nullptr, nullptr) && (flags & PIPE_SERVER_END)) {
+        found.push_back(h);
+      }
+    }
+    if (found.size() != 1) {
+      problem_ = "the runner's read end is not the one new pipe: " + std::to_string(found.size());
+      return false;
+    }
+    readEnd_ = found[0];
+    return true;
+  }
+
+  bool Drained() {
+    DWORD waiting = 0;
+    if (::PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &waiting, nullptr)) return waiting == 0;
+    problem_ = "no peek at the runner's read end";
+    return true;
+  }
+
+  std::string name_;
+  winutil::UniqueHandle written_, taken_, stop_;
+  std::vector<std::uintptr_t> before_;
+  HANDLE readEnd_ = nullptr;
+  std::string problem_;
+  std::thread watcher_;
+};
 
 std::string WithoutAll(std::string text, const std::string& what) {
   for (size_t at; (at = text.find(what)) != std::string::npos;) text.erase(at, what.size());
@@ -139,67 +215,125 @@ std::string Letters(size_t n) {
   return s;
 }
 
+// The bytes from `first` to `last`, both included.
+std::string Bytes(int first, int last) {
+  std::string s;
+  for (int i = first; i <= last; ++i) s.push_back(static_cast<char>(i));
+  return s;
+}
+
 std::string EveryByteFrom(int first) {
   std::string s;
   for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>((first + i) % 256));
   return s;
 }
 
-// A 1,025-byte chunk whose "time=" straddles the first read's end.
-std::string MarkerAcrossReads() {
-  std::string s = Letters(1020) + "time=00:00:09.00";
-  return s.substr(0, 1025);
-}
+struct Chunk {
+  bool toStderr;
+  std::string bytes;
+};
 
 struct ScriptCase {
   const char* name;
   std::vector<Chunk> chunks;
+  Text collected;
+  std::vector<Call> calls;
 };
 
 class ScriptedOutput : public ::testing::TestWithParam<ScriptCase> {};
 
+// Each chunk is one write, and the next one follows only once the runner has taken
+// it: every chunk reaches the runner alone, in reads of at most 1,023 bytes.
 TEST_P(ScriptedOutput, CollectsAndReportsEachPiece) {
-  const std::vector<Chunk>& chunks = GetParam().chunks;
-  Outcome expected = Expect(chunks);
-  Outcome got = RunScript(ChunkSteps(chunks));
-  EXPECT_EQ(got.collected, expected.collected);
-  EXPECT_EQ(got.calls, expected.calls);
+  const ScriptCase& c = GetParam();
+  HandOver handOver;
+  std::vector<std::string> steps;
+  for (const Chunk& chunk : c.chunks) {
+    steps.push_back(WriteStep(chunk.toStderr, chunk.bytes));
+    steps.push_back(handOver.Step());
+  }
+  Outcome got = RunScript(steps);
+  EXPECT_EQ(handOver.Finish(), "");
+  EXPECT_EQ(got.collected, c.collected);
+  EXPECT_EQ(got.calls, c.calls);
 }
+
+const Call kRunningAtStart{kRunning, ""};
 
 INSTANTIATE_TEST_SUITE_P(
     Runner, ScriptedOutput,
     ::testing::Values(
-        ScriptCase{"NoOutput", {}},
+        ScriptCase{"NoOutput", {}, "", {}},
         ScriptCase{"LineEndsOnBothStreams",
                    {{false, "Input #0, mov\n"},
                     {true, "a\r\n"},
                     {false, "ab  \r"},
                     {true, "x \r\n"},
-                    {false, "\r\r\n\n \n"}}},
+                    {false, "\r\r\n\n \n"}},
+                   "Input #0, mov\r\n\r\n"
+                   "a\r\r\n\r\n"
+                   "ab  \r\n"
+                   "x \r\n\r\n"
+                   "\r\r\r\n\r\n \n\r\n",
+                   std::vector<Call>(5, kRunningAtStart)},
         ScriptCase{"ZeroBytes",
-                   {{false, "\0abc"s}, {true, "ab\0cd\n"s}, {false, "\0"s}, {false, "after\n"}}},
-        ScriptCase{"EveryByteValue", {{false, EveryByteFrom(1)}, {true, EveryByteFrom(0)}}},
+                   {{false, "\0abc"s}, {true, "ab\0cd\n"s}, {false, "\0"s}, {false, "after\n"}},
+                   "ab\r\n"
+                   "after\r\n\r\n",
+                   std::vector<Call>(2, kRunningAtStart)},
+        // The first chunk ends in its zero byte, the second begins with it.
+        ScriptCase{"EveryByteValue",
+                   {{false, EveryByteFrom(1)}, {true, EveryByteFrom(0)}},
+                   Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0xFF) + "\r\n",
+                   {kRunningAtStart}},
         ScriptCase{"MarkerSplitOverWrites",
                    {{false, "time=00:00:04.00\n"},
                     {true, "frame=1 tim"},
                     {true, "e=00:00:05.00 x"},
-                    {false, "fps=25\n"}}},
+                    {false, "fps=25\n"}},
+                   "time=00:00:04.00\r\n\r\n"
+                   "frame=1 tim\r\n"
+                   "e=00:00:05.00 x\r\n"
+                   "fps=25\r\n\r\n",
+                   std::vector<Call>(4, Call{kRunning, "00:00:04"})},
         ScriptCase{"PlayPositions",
                    {{true, "frame=1 time=00:01:23.45 bitrate"},
                     {true, "time=-00:00:01.00"},
                     {true, "size= time="},
-                    {true, "time=00:0"}}},
+                    {true, "time=00:0"}},
+                   "frame=1 time=00:01:23.45 bitrate\r\n"
+                   "time=-00:00:01.00\r\n"
+                   "size= time=\r\n"
+                   "time=00:0\r\n",
+                   {{kRunning, "00:01:23"},
+                    {kRunning, "00:01:23"},
+                    {kRunning, ""},
+                    {kRunning, "00:0"}}},
         ScriptCase{"Statuses",
                    {{true, "Input/output error global headers:0kB"},
                     {false, "frame=2"},
                     {true, "in.mp4: No such file or directory\n"},
-                    {true, "input/output error"}}},
+                    {true, "input/output error"}},
+                   "Input/output error global headers:0kB\r\n"
+                   "frame=2\r\n"
+                   "in.mp4: No such file or directory\r\n\r\n"
+                   "input/output error\r\n",
+                   {{"任务完成", ""}, {kRunning, ""}, {"文件不存在", ""}, {kRunning, ""}}},
+        // 1,023 bytes are one read; 1,024 are two, the second the letter j alone. The
+        // marker straddles the first read's end of the 1,025-byte chunk "a..." and is
+        // found in neither read; in the last chunk it stands whole in the first.
         ScriptCase{"ReadSizes",
                    {{false, ""},
                     {false, Letters(1023)},
                     {true, Letters(1024)},
-                    {false, MarkerAcrossReads()},
-                    {true, "time=00:00:10.00 " + Letters(1008)}}}),
+                    {false, Letters(1020) + "time="},
+                    {true, "time=00:00:10.00 " + Letters(1008)}},
+                   Letters(1023) + "\r\n" +
+                       Letters(1023) + "\r\n" + "j\r\n" +
+                       Letters(1020) + "tim\r\n" + "e=\r\n" +
+                       "time=00:00:10.00 " + Letters(1006) + "\r\n" + "st\r\n",
+                   {kRunningAtStart, kRunningAtStart, kRunningAtStart, kRunningAtStart,
+                    kRunningAtStart, {kRunning, "00:00:10"}, {kRunning, "00:00:10"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ExitCase {
@@ -209,12 +343,12 @@ struct ExitCase {
 
 class ChildEnd : public ::testing::TestWithParam<ExitCase> {};
 
-// The last line comes right before the end; 259 must not pass for "still running".
-TEST_P(ChildEnd, ReturnsPromptlyWithTheLastLine) {
-  Outcome got = RunScript({WriteStep(false, "last line\n"), GetParam().exitStep}, 10);
+// The last line comes right before the end; 259 must not pass for "still running",
+// or the call never returns and its deadline ends the test program.
+TEST_P(ChildEnd, ReturnsWithTheLastLine) {
+  Outcome got = RunScript({WriteStep(false, "last line\n"), GetParam().exitStep});
   EXPECT_EQ(got.collected, "last line\r\n\r\n");
   EXPECT_EQ(got.calls, (std::vector<Call>{{kRunning, ""}}));
-  EXPECT_LT(got.seconds, 5.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runner, ChildEnd,
@@ -230,7 +364,7 @@ TEST(Runner, NeverLosesTheLastLineOfAChildThatEndsAtOnce) {
   const char* exits[] = {"x0", "x259"};
   int lost = 0;
   for (int i = 0; i < kRuns; ++i) {
-    Outcome got = RunScript({WriteStep(i % 3 == 0, "last line\n"), exits[i % 2]}, 10);
+    Outcome got = RunScript({WriteStep(i % 3 == 0, "last line\n"), exits[i % 2]});
     if (got.collected != "last line\r\n\r\n") {
       ++lost;
       ADD_FAILURE() << "run " << i << " collected " << ::testing::PrintToString(got.collected);
@@ -247,7 +381,7 @@ TEST(Runner, CollectsSeveralMebibytesOnBothStreams) {
   for (int i = 0; i < kChunks; ++i) written += runner_test::MixedChunk(i);
   ASSERT_GT(written.size(), 4u << 20);
 
-  Outcome got = RunScript({"mix" + std::to_string(kChunks)}, 60);
+  Outcome got = RunScript({"mix" + std::to_string(kChunks)});
 
   std::string withoutLf = written;
   withoutLf.erase(std::remove(withoutLf.begin(), withoutLf.end(), '\n'), withoutLf.end());
@@ -271,18 +405,25 @@ TEST(Runner, CollectsSeveralMebibytesOnBothStreams) {
                           [](const Call& c) { return c == Call{kRunning, ""}; }));
 }
 
-// The grandchild inherits the write end and lives on; the child's end is what counts.
+// The grandchild inherits the write end and lives on until it is released, after
+// the call; the child's end is what counts. A runner that waited for the pipe's end
+// would return only once the grandchild gave up waiting.
 TEST(Runner, ReturnsWhenTheChildEndsThoughAGrandchildHoldsThePipe) {
-  Outcome got = RunScript({"grand4000", WriteStep(false, "\nchild done\n")}, 10);
+  Release release;
+  Outcome got = RunScript({"grand" + release.Name(), WriteStep(false, "\nchild done\n")});
   size_t at = got.collected.find("grandchild:");
   ASSERT_NE(at, std::string::npos) << got.collected;
   DWORD grandchild = std::strtoul(got.collected.c_str() + at + 11, nullptr, 10);
-  winutil::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, grandchild));
-  if (process) ::TerminateProcess(process.Get(), 0);
+  winutil::UniqueHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, grandchild));
+  const bool grandchildRunning = process && ::WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+  release.Set();
+  if (process && ::WaitForSingleObject(process.Get(), kAmpleMs) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.Get(), 0);
+  }
 
   EXPECT_NE(got.collected.find("child done\r\n"), std::string::npos) << got.collected;
-  EXPECT_LT(got.seconds, 2.5);
-  EXPECT_TRUE(process) << "grandchild " << grandchild << " should still have been running";
+  EXPECT_TRUE(grandchildRunning) << "grandchild " << grandchild
+                                 << " ended before the call returned";
 }
 
 std::vector<std::uintptr_t> ReportedPipes(const Text& collected) {
@@ -312,7 +453,7 @@ void ExpectNoPipeOfOurs(const Outcome& got, const std::vector<std::uintptr_t>& b
 TEST(Runner, ChildCannotUseOurReadEnd) {
   const std::vector<std::uintptr_t> before = runner_test::PipeHandleValues();
   std::vector<std::uintptr_t> readEnds;
-  Outcome got = Capture(SelfPath(), Script({"pipes"}), 10, [&] {
+  Outcome got = Capture(SelfPath(), Script({"pipes"}), 2 * kAmpleMs / 1000.0, [&] {
     if (!readEnds.empty()) return;
     for (std::uintptr_t value : runner_test::PipeHandleValues()) {
       if (std::find(before.begin(), before.end(), value) == before.end()) readEnds.push_back(value);
@@ -326,15 +467,25 @@ TEST(Runner, ChildCannotUseOurReadEnd) {
   ExpectNoPipeOfOurs(got, before);
 }
 
+// A call whose child runs on does not hold up a call on another thread: the short
+// call comes and goes while the long one's child waits to be released.
 TEST(Runner, CallsOnTwoThreadsKeepTheirPipesApart) {
   const std::vector<std::uintptr_t> before = runner_test::PipeHandleValues();
+  Release release;
   Outcome longOne;
-  std::thread longCall([&] { longOne = RunScript({"pipes", PauseStep(2500)}); });
-  ::Sleep(300);
+  std::atomic<bool> longReported{false}, longReturned{false};
+  std::thread longCall([&] {
+    longOne = Capture(SelfPath(), Script({"pipes", release.WaitStep()}), 2 * kAmpleMs / 1000.0,
+                      [&] { longReported = true; });
+    longReturned = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return longReported.load(); }))
+      << "the long call's child did not start";
   Outcome shortOne = RunScript({"pipes"});
+  const bool longStillRunning = !longReturned;
+  release.Set();
   longCall.join();
-  EXPECT_LT(shortOne.seconds, 1.5);
-  EXPECT_GE(longOne.seconds, 2.5);
+  EXPECT_TRUE(longStillRunning) << "the short call returned only after the long one";
   ExpectNoPipeOfOurs(longOne, before);
   ExpectNoPipeOfOurs(shortOne, before);
 
@@ -359,8 +510,11 @@ LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM w, LPARAM
   return ::DefWindowProcA(window, message, w, l);
 }
 
-// The calling thread's windows stay alive while its child runs.
+// The calling thread's windows stay alive while its child runs: the child waits to be
+// released until the message has been handled.
 TEST(Runner, ProcessesWindowMessagesWhileTheChildRuns) {
+  Release release;
+  gMessageHandled = false;
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = RecordingWindowProc;
   windowClass.hInstance = ::GetModuleHandleA(nullptr);
@@ -372,17 +526,18 @@ TEST(Runner, ProcessesWindowMessagesWhileTheChildRuns) {
     HWND own = ::CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                  windowClass.hInstance, nullptr);
     window = own;
-    RunConsoleCapture(SelfPath(), Script({PauseStep(2000)}));
+    RunConsoleCapture(SelfPath(), Script({release.WaitStep()}));
     callReturned = true;
     ::DestroyWindow(own);
   });
-  while (!window) ::Sleep(1);
-  ::Sleep(300);
-  ASSERT_TRUE(::PostMessageA(window, WM_APP, 0, 0));
-  for (int i = 0; i < 1000 && !gMessageHandled && !callReturned; ++i) ::Sleep(1);
-  EXPECT_TRUE(gMessageHandled) << "the message waited until the call returned";
-  EXPECT_FALSE(callReturned);
+  EXPECT_TRUE(WaitUntil([&] { return window.load() != nullptr; }));
+  EXPECT_TRUE(::PostMessageA(window, WM_APP, 0, 0));
+  WaitUntil([&] { return gMessageHandled || callReturned; });
+  const bool returnedFirst = callReturned;
+  release.Set();
   caller.join();
+  EXPECT_TRUE(gMessageHandled) << "the message was not handled while the child ran";
+  EXPECT_FALSE(returnedFirst);
   ::UnregisterClassA(windowClass.lpszClassName, windowClass.hInstance);
 }
 
@@ -475,7 +630,7 @@ TEST(Runner, ReportsNothingAtThePath) {
 
 TEST(Runner, ReturnsEmptyWhenTheChildCannotStart) {
   for (const Text& path : {SelfFolder(), NotAProgram()}) {
-    Outcome got = Capture(path, Script({"pid"}), 10);
+    Outcome got = Capture(path, Script({"pid"}));
     EXPECT_EQ(got.collected, "") << path;
     EXPECT_TRUE(got.calls.empty()) << path;
     EXPECT_EQ(got.processId, 0) << path;

@@ -2,6 +2,8 @@
 // CPU the runner's polling costs while a child prints nothing.
 //   runner_collect_ratio: wall time of collecting 64 MiB / wall time of reading it
 //                         with blocking reads of 64 KiB into nothing (medians of a few rounds)
+//   runner_vs_same_size_reads: the same, against blocking reads of 1,023 bytes, the
+//                         most that one read of the runner takes
 //   runner_idle_cpu:      CPU seconds of this process per wall second, child silent 5 s
 #include <algorithm>
 #include <chrono>
@@ -92,7 +94,7 @@ int main() {
 
   const std::string self = SelfPath();
   const std::string flood = ChildLine("flood" + std::to_string(kFloodMebibytes));
-  std::vector<double> runnerTimes, blockingTimes;
+  std::vector<double> runnerTimes, blockingTimes, sameSizeTimes;
   for (int round = 0; round < kRounds; ++round) {
     Text collected;
     auto start = Clock::now();
@@ -100,15 +102,15 @@ int main() {
     runnerTimes.push_back(Seconds(start));
     unsigned long long bytes = 0;
     blockingTimes.push_back(BlockingRead(self, flood, kBlockingReadBytes, bytes));
-    // For scale only: blocking reads no larger than the runner's.
-    unsigned long long smallBytes = 0;
-    double small = BlockingRead(self, flood, runner::kMaxReadBytes, smallBytes);
+    unsigned long long sameSizeBytes = 0;
+    sameSizeTimes.push_back(BlockingRead(self, flood, runner::kMaxReadBytes, sameSizeBytes));
     std::fprintf(stderr,
                  "round %d: runner %.3f s (%zu bytes collected), blocking %.3f s (%llu bytes), "
-                 "blocking by 1,023 bytes %.3f s\n",
-                 round, runnerTimes.back(), collected.size(), blockingTimes.back(), bytes, small);
-    if (bytes != (static_cast<unsigned long long>(kFloodMebibytes) << 20) ||
-        collected.size() < bytes) {
+                 "blocking by 1,023 bytes %.3f s (%llu bytes)\n",
+                 round, runnerTimes.back(), collected.size(), blockingTimes.back(), bytes,
+                 sameSizeTimes.back(), sameSizeBytes);
+    const unsigned long long flooded = static_cast<unsigned long long>(kFloodMebibytes) << 20;
+    if (bytes != flooded || sameSizeBytes != flooded || collected.size() < bytes) {
       std::fprintf(stderr, "the child's output did not arrive whole\n");
       return 1;
     }
@@ -122,6 +124,7 @@ int main() {
   std::fprintf(stderr, "idle: %.3f CPU s in %.3f s\n", idleCpu, idleWall);
 
   std::printf("runner_collect_ratio: %.2f\n", Median(runnerTimes) / Median(blockingTimes));
+  std::printf("runner_vs_same_size_reads: %.2f\n", Median(runnerTimes) / Median(sameSizeTimes));
   std::printf("runner_idle_cpu: %.2f\n", idleCpu / idleWall);
   return 0;
 }

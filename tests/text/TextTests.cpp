@@ -42,6 +42,11 @@ TEST(CompareTexts, OrdersByFirstDifferingUnsignedByte) {
       {"aa", "az", -1},
       {"a\0b"sv, "a", 0},
       {kTwoChars, kTwoChars, 0},
+      // Absent texts: no bytes at all behind them, not even a zero.
+      {std::string_view(), "", 0},
+      {std::string_view(), std::string_view(), 0},
+      {std::string_view(), "a", -1},
+      {"a", std::string_view(), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.a << "\" vs \"" << c.b << '"');

@@ -23,10 +23,10 @@ Child Start(const std::string& program, const std::string& arguments);
 // The process's top-level window of that class (and title, when given) once it is
 // visible; null after the time limit.
 HWND WaitForWindow(DWORD process, const char* windowClass, const char* title,
-                   unsigned timeoutMs = 15000);
+                   unsigned timeoutMs = 60000);
 
 // The exit code once the process has ended; STILL_ACTIVE after the time limit.
-DWORD WaitForExit(const Child& child, unsigned timeoutMs = 15000);
+DWORD WaitForExit(const Child& child, unsigned timeoutMs = 60000);
 
 // Ends the process if it still runs, so that a failed test leaves nothing behind.
 void EndIfRunning(const Child& child);

@@ -1,14 +1,20 @@
 #include "tests/toolkit/DialogDriver.h"
 
-#include <cstdio>
+#include <atomic>
+#include <functional>
 
 namespace testdialog {
 namespace {
 
+// How long the driver waits for the dialog to do something before it gives up; a
+// loaded machine takes a fraction of it.
+constexpr DWORD kAmpleMs = 60000;
+
 struct Search {
   DWORD process;
+  HWND owner;  // the dialog's own box has it as its owner; null: any owner
+  HWND except;
   HWND found;
-  HWND except = nullptr;
 };
 
 BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lParam) {
@@ -18,11 +24,27 @@ BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lParam) {
   char cls[32] = {};
   ::GetClassNameA(hwnd, cls, sizeof(cls));
   if (process == search->process && std::string(cls) == "#32770" && ::IsWindowVisible(hwnd) &&
-      hwnd != search->except) {
+      hwnd != search->except && (!search->owner || ::GetWindow(hwnd, GW_OWNER) == search->owner)) {
     search->found = hwnd;
     return FALSE;
   }
   return TRUE;
+}
+
+// A visible dialog of this process, owned by `owner` when one is given.
+HWND VisibleDialog(HWND owner = nullptr, HWND except = nullptr) {
+  Search search{::GetCurrentProcessId(), owner, except, nullptr};
+  ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > kAmpleMs) return false;
+    ::Sleep(10);
+  }
+  return true;
 }
 
 std::string TextOf(HWND hwnd) {
@@ -42,7 +64,22 @@ HWND FileNameField(HWND dialog) {
   return ::GetDlgItem(dialog, kEdit);
 }
 
+void Press(HWND dialog, int button) {
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
+}
+
 }  // namespace
+
+std::ostream& operator<<(std::ostream& os, AfterOk afterOk) {
+  switch (afterOk) {
+    case AfterOk::NotPressed: return os << "not pressed";
+    case AfterOk::Closed: return os << "closed";
+    case AfterOk::Asked: return os << "asked";
+    case AfterOk::Ignored: return os << "ignored";
+  }
+  return os;
+}
 
 DialogDriver::DialogDriver(Action action, std::string typed)
     : action_(action), typed_(std::move(typed)), thread_([this] { Run(); }) {}
@@ -57,40 +94,53 @@ Seen DialogDriver::Finish() {
 }
 
 void DialogDriver::Run() {
-  Search search{::GetCurrentProcessId(), nullptr};
-  for (int waited = 0; !search.found && waited < 15000; waited += 50) {
-    ::Sleep(50);
-    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
-  }
-  if (!search.found) return;
-  HWND dialog = search.found;
-  ::Sleep(200);  // let the dialog fill its fields
+  HWND dialog = nullptr;
+  if (!WaitUntil([&] { return (dialog = VisibleDialog()) != nullptr; })) return;
+  // The dialog fills its fields before it is first shown, and it answers a sent
+  // message only once it waits in its own message loop.
+  ::SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, kAmpleMs, nullptr);
   seen_.found = true;
   seen_.title = TextOf(dialog);
   HWND field = FileNameField(dialog);
   if (field) seen_.fileNameField = TextOf(field);
   if (action_ == Action::ConfirmTyped && field) {
     ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed_.c_str()));
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
-    for (int waited = 0; ::IsWindow(dialog) && waited < 3000; waited += 50) ::Sleep(50);
-    if (!::IsWindow(dialog)) return;
-    // Still open: it answered with a message box of its own. Answer no (or OK where
-    // that is the only button), then cancel.
-    seen_.refused = true;
-    Search other{::GetCurrentProcessId(), nullptr, dialog};
-    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&other));
-    if (HWND box = other.found) {
-      int answer = ::GetDlgItem(box, IDNO) ? IDNO : IDOK;
-      ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
-      for (int waited = 0; ::IsWindow(box) && waited < 3000; waited += 50) ::Sleep(50);
-    }
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
+    PressOk(dialog);
   } else {
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
+    Press(dialog, IDCANCEL);
   }
+}
+
+// OK is sent from a thread of its own: a dialog that asks a question returns from
+// OK only once the question has been answered. So the dialog has closed, asked,
+// or, once OK has come back, ignored it; no time decides which.
+void DialogDriver::PressOk(HWND dialog) {
+  std::atomic<bool> handled{false};
+  std::thread ok([&] {
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    handled = true;
+  });
+  HWND question = nullptr;
+  auto closed = [&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); };
+  WaitUntil([&] { return (question = VisibleDialog(dialog, dialog)) || closed() || handled; });
+  if (question) {
+    seen_.afterOk = AfterOk::Asked;
+    seen_.question = TextOf(::GetDlgItem(question, 0xFFFF));
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+      HWND button = ::GetDlgItem(question, id);
+      if (button && ::IsWindowVisible(button)) seen_.questionButtons.push_back(id);
+    }
+    Press(question, ::GetDlgItem(question, IDNO) ? IDNO : IDOK);
+    WaitUntil([&] { return handled.load(); });
+    Press(dialog, IDCANCEL);
+  } else if (closed()) {
+    seen_.afterOk = AfterOk::Closed;
+  } else {
+    if (handled) seen_.afterOk = AfterOk::Ignored;
+    Press(dialog, IDCANCEL);
+  }
+  ok.join();
 }
 
 }  // namespace testdialog

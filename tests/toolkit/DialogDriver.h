@@ -2,19 +2,33 @@
 // finds it, reads what the user would see, and confirms or cancels it.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "winutil/Win32.h"
 
 namespace testdialog {
 
+// What the dialog did when OK was pressed.
+enum class AfterOk {
+  NotPressed,
+  Closed,   // it took the name and closed
+  Asked,    // it showed a box of its own (answered No, or OK where that is its only
+            // button), and was then cancelled
+  Ignored,  // it handled OK and stayed open without a word; it was then cancelled
+};
+std::ostream& operator<<(std::ostream& os, AfterOk afterOk);
+
 struct Seen {
   bool found = false;
   std::string title;
   std::string fileNameField;
-  // After OK the dialog did not close (it refused the name); it was then cancelled.
-  bool refused = false;
+  AfterOk afterOk = AfterOk::NotPressed;
+  // The box the dialog asked with: its message and its buttons' ids.
+  std::string question;
+  std::vector<int> questionButtons;
 };
 
 enum class Action { Cancel, ConfirmTyped };
@@ -30,6 +44,7 @@ class DialogDriver {
 
  private:
   void Run();
+  void PressOk(HWND dialog);
   Action action_;
   std::string typed_;
   Seen seen_;

@@ -17,6 +17,7 @@
 namespace {
 
 using testdialog::Action;
+using testdialog::AfterOk;
 using testdialog::DialogDriver;
 
 toolkit::EditBox* Box(const char* name) { return toolkit::FindUnitAs<toolkit::EditBox>(name); }
@@ -159,7 +160,7 @@ TEST_F(MainWindowTest, AConfirmedSourceCarriesOverToTheSaveDialog) {
   Click("按钮1");
   auto seenOpen = open.Finish();
   ASSERT_TRUE(seenOpen.found);
-  EXPECT_FALSE(seenOpen.refused);
+  EXPECT_EQ(seenOpen.afterOk, AfterOk::Closed);
   EXPECT_EQ(Box("编辑框_原文件")->Content(), source);
 
   Box("编辑框_生成文件")->SetContent("typed by hand");
@@ -188,7 +189,7 @@ TEST_P(SaveDialogTest, TakesANewFileName) {
   Click("按钮2");
   auto seen = save.Finish();
   ASSERT_TRUE(seen.found);
-  EXPECT_FALSE(seen.refused);
+  EXPECT_EQ(seen.afterOk, AfterOk::Closed);
   EXPECT_EQ(Box("编辑框_生成文件")->Content(), GetParam().expected);
 }
 
@@ -200,25 +201,45 @@ INSTANTIATE_TEST_SUITE_P(
                                "C:\\mirabelt-dialog-test\\plain.mp4"}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.what); });
 
-TEST_F(MainWindowTest, SaveDialogAsksBeforeOverwriting) {
-  std::string existing = MakeFile("exists.mp4");
-  DialogDriver save(Action::ConfirmTyped, existing);
-  Click("按钮2");
-  auto seen = save.Finish();
+struct RefusedCase {
+  const char* what;
+  const char* button;
+  const char* box;
+  const char* name;  // of the file typed, in the test folder
+  bool exists;
+  std::vector<int> questionButtons;
+};
+
+class RefusedNameTest : public MainWindowTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// OK on a name that the dialog's settings stop: the save dialog asks before it
+// overwrites a file (answered No), the open dialog says that the file is missing.
+// Either way the dialog keeps its file name, and the box gets that: still empty.
+TEST_P(RefusedNameTest, DialogAsksAboutTheFileAndKeepsItsName) {
+  const RefusedCase& c = GetParam();
+  std::string path = std::string("C:\\mirabelt-dialog-test\\") + c.name;
+  if (c.exists) {
+    MakeFile(c.name);
+  } else {
+    ::DeleteFileA(path.c_str());
+  }
+  DialogDriver driver(Action::ConfirmTyped, path);
+  Click(c.button);
+  auto seen = driver.Finish();
   ASSERT_TRUE(seen.found);
-  EXPECT_TRUE(seen.refused);  // it asked, and the answer was not yes
-  EXPECT_EQ(Box("编辑框_生成文件")->Content(), "");
+  EXPECT_EQ(seen.afterOk, AfterOk::Asked);
+  // Yes and No ask whether to overwrite; OK alone tells of a missing file.
+  EXPECT_EQ(seen.questionButtons, c.questionButtons) << seen.question;
+  EXPECT_EQ(Box(c.box)->Content(), "");
 }
 
-TEST_F(MainWindowTest, OpenDialogRefusesAMissingFile) {
-  ::DeleteFileA("C:\\mirabelt-dialog-test\\missing.mp4");
-  DialogDriver open(Action::ConfirmTyped, "C:\\mirabelt-dialog-test\\missing.mp4");
-  Click("按钮1");
-  auto seen = open.Finish();
-  ASSERT_TRUE(seen.found);
-  EXPECT_TRUE(seen.refused);
-  EXPECT_EQ(Box("编辑框_原文件")->Content(), "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedNameTest,
+    ::testing::Values(RefusedCase{"SaveOverAnExistingFile", "按钮2", "编辑框_生成文件", "exists.mp4",
+                                  true, {IDYES, IDNO}},
+                      RefusedCase{"OpenAMissingFile", "按钮1", "编辑框_原文件", "missing.mp4", false,
+                                  {IDOK}}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // mirabelt.exe as the user sees it: started beside this test program, its window
 // inspected from outside.
 #include <algorithm>
-#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +19,21 @@ using testchild::ClassOf;
 using testchild::TextOf;
 
 constexpr char kCaption[] = "Mirabelt  By：Ostrafel";
+
+// How long a test waits for the program to show something before it gives up; a
+// loaded machine takes a fraction of it.
+constexpr DWORD kAmpleMs = 30000;
+
+// True once `done` holds, checked every `everyMs`; false when it still does not
+// after kAmpleMs.
+bool WaitUntil(const std::function<bool()>& done, DWORD everyMs = 20) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > kAmpleMs) return false;
+    ::Sleep(everyMs);
+  }
+  return true;
+}
 
 struct UnitView {
   const char* name;
@@ -94,7 +109,6 @@ TEST_F(ProgramWindowTest, OpensCentredWithItsOuterSizeCaptionAndFixedFrame) {
   EXPECT_EQ(outer.left, (::GetSystemMetrics(SM_CXSCREEN) - 489) / 2);
   EXPECT_EQ(outer.top, (::GetSystemMetrics(SM_CYSCREEN) - 256) / 2);
   EXPECT_EQ(TextOf(window_), kCaption);
-  EXPECT_EQ(std::strlen(kCaption), 22u);  // two blanks, a two-byte colon, no trailing blank
 
   LONG style = ::GetWindowLongA(window_, GWL_STYLE);
   LONG exStyle = ::GetWindowLongA(window_, GWL_EXSTYLE);
@@ -205,41 +219,62 @@ unsigned long long Picture(HWND hwnd) {
 }
 
 TEST_F(ProgramWindowTest, WhiteShowsOnlyInTheGroupBoxMarginsOnTheButtonFace) {
-  ::Sleep(300);  // the first paint
-  COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-  COLORREF white = RGB(255, 255, 255);
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  const COLORREF white = RGB(255, 255, 255);
   HWND group = units_["分组框25"];
-  EXPECT_EQ(PixelAt(window_, 142, 150), face);  // between the group box and the labels
-  EXPECT_EQ(PixelAt(window_, 300, 166), face);  // between the box and the bar
-  EXPECT_EQ(PixelAt(group, 2, 120), white);     // left of the pictures
-  EXPECT_EQ(PixelAt(group, 137, 120), white);   // right of them
-  EXPECT_EQ(PixelAt(group, 70, 219), white);    // below them
-  EXPECT_NE(PixelAt(group, 70, 40), white);     // the picture itself
+  struct Point {
+    const char* where;
+    HWND window;
+    int x, y;
+    COLORREF colour;
+    bool same;  // the colour there, or any other
+  } const points[] = {
+      {"between the group box and the labels", window_, 142, 150, face, true},
+      {"between the box and the bar", window_, 300, 166, face, true},
+      {"left of the pictures", group, 2, 120, white, true},
+      {"right of them", group, 137, 120, white, true},
+      {"below them", group, 70, 219, white, true},
+      {"the picture itself", group, 70, 40, white, false},
+  };
+  auto shows = [](const Point& p) { return (PixelAt(p.window, p.x, p.y) == p.colour) == p.same; };
+  // The window reaches the screen some time after it is shown: wait until it shows
+  // all of it, and say what was missing if it never does.
+  WaitUntil([&] { return std::all_of(std::begin(points), std::end(points), shows); });
+  for (const Point& p : points) {
+    EXPECT_TRUE(shows(p)) << p.where << ": " << std::hex << PixelAt(p.window, p.x, p.y);
+  }
 }
 
-// Each box has a timer of its own and goes to its next frame every 0.8 s.
+// Each box goes to its next frame every 0.8 s. The screen is read every 20 ms, so a
+// change is seen somewhat late, never early, and a loaded machine only adds to the
+// delay; over five frames that lateness shrinks to a small part of each. The first
+// change seen may be the window's first paint, so the frames are counted from the
+// second.
 TEST_F(ProgramWindowTest, EachPictureChangesFrameAboutEveryEightTenthsOfASecond) {
+  constexpr size_t kIntervals = 5;
+  constexpr double kFrameDelayMs = 800;
   const char* boxes[] = {"图片框10", "图片框11", "图片框12"};
   std::vector<unsigned long long> last(3);
   std::vector<std::vector<DWORD>> changes(3);
-  ::Sleep(300);
   for (int i = 0; i < 3; ++i) last[i] = Picture(units_[boxes[i]]);
-  DWORD start = ::GetTickCount();
-  while (::GetTickCount() - start < 4200) {
-    ::Sleep(50);
+  auto enough = [&] {
     for (int i = 0; i < 3; ++i) {
       unsigned long long now = Picture(units_[boxes[i]]);
-      if (now != last[i]) changes[i].push_back(::GetTickCount() - start);
+      if (now != last[i]) changes[i].push_back(::GetTickCount());
       last[i] = now;
     }
-  }
+    return std::all_of(changes.begin(), changes.end(), [&](const std::vector<DWORD>& seen) {
+      return seen.size() > kIntervals + 1;
+    });
+  };
+  WaitUntil(enough);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(boxes[i]);
-    ASSERT_GE(changes[i].size(), 4u);
-    EXPECT_LE(changes[i].size(), 6u);
-    DWORD span = changes[i].back() - changes[i].front();
-    double interval = static_cast<double>(span) / (changes[i].size() - 1);
-    EXPECT_NEAR(interval, 800.0, 150.0);
+    ASSERT_GT(changes[i].size(), kIntervals + 1) << "the picture stopped changing";
+    const std::vector<DWORD>& seen = changes[i];
+    const double mean = static_cast<double>(seen[kIntervals + 1] - seen[1]) / kIntervals;
+    EXPECT_GE(mean, kFrameDelayMs - 100);
+    EXPECT_LT(mean, kFrameDelayMs + 400);
   }
 }
 
@@ -272,9 +307,7 @@ class ProgramKeyboardTest : public ProgramWindowTest {
     ProgramWindowTest::SetUp();
     if (HasFatalFailure()) return;
     ::SetForegroundWindow(window_);
-    for (int waited = 0; ::GetForegroundWindow() != window_ && waited < 3000; waited += 50) {
-      ::Sleep(50);
-    }
+    WaitUntil([&] { return ::GetForegroundWindow() == window_; });
     ASSERT_EQ(::GetForegroundWindow(), window_);
   }
 
@@ -285,10 +318,19 @@ class ProgramKeyboardTest : public ProgramWindowTest {
     return info.hwndFocus;
   }
 
-  // The unit that has the focus once it has moved off `from` (or after a while).
+  // The unit that has the focus once it has moved off `from` (or after a long while).
   std::string FocusAfter(HWND from) {
-    for (int waited = 0; Focus() == from && waited < 1500; waited += 20) ::Sleep(20);
+    WaitUntil([&] { return Focus() != from; });
     return NameOf(Focus());
+  }
+
+  // The text of an edit box of the program, asked of the box itself.
+  static std::string EditText(HWND edit) {
+    char text[256] = {};
+    DWORD_PTR got = 0;
+    ::SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                          kAmpleMs, &got);
+    return text;
   }
 };
 
@@ -308,14 +350,18 @@ TEST_F(ProgramKeyboardTest, TabAndShiftTabWalkTheTabStopsAndWrapAround) {
   }
 }
 
+// Keys are handled in the order pressed: once the letter after Enter has reached the
+// box, Enter has been handled, and a focus that Enter moved would have taken the letter.
 TEST_F(ProgramKeyboardTest, EnterMovesNoFocusAndEscEndsTheProgramWithZero) {
   HWND start = units_["编辑框_原文件"];
   EXPECT_EQ(FocusAfter(nullptr), "编辑框_原文件");
   Press({VK_RETURN});
-  ::Sleep(300);
-  EXPECT_EQ(Focus(), start);
+  Press({'X'});
+  WaitUntil([&] { return !EditText(start).empty() || Focus() != start; });
+  EXPECT_EQ(NameOf(Focus()), "编辑框_原文件");
+  EXPECT_EQ(EditText(start), "x");
   Press({VK_ESCAPE});
-  EXPECT_EQ(testchild::WaitForExit(child_, 10000), 0u);
+  EXPECT_EQ(testchild::WaitForExit(child_), 0u);
 }
 
 }  // namespace

@@ -18,6 +18,17 @@ bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
   }
 }
 
+void PumpWaiting() {
+  const UINT marker = ::RegisterWindowMessageA("MirabeltTestPumpMarker");
+  ::PostThreadMessageA(::GetCurrentThreadId(), marker, 0, 0);
+  // Sent messages are handled within GetMessage, before it gives a posted one.
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != marker) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
 void Close(toolkit::Form* form) {
   if (form && form->Handle()) ::DestroyWindow(form->Handle());
   MSG msg;

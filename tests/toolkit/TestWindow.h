@@ -11,7 +11,11 @@ namespace testwindow {
 
 // Pumps the calling thread's messages until `done` holds or `timeoutMs` passes.
 // True when `done` held.
-bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 5000);
+bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 30000);
+
+// Handles every message that waits for the calling thread now, sent ones included:
+// it posts itself a marker and pumps until the marker comes out.
+void PumpWaiting();
 
 // Destroys the window and removes the quit message that the last window posts.
 void Close(toolkit::Form* form);

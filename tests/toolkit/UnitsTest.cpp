@@ -1,6 +1,7 @@
 // The loader's steps and the units' properties, in-process.
 #include <atomic>
 #include <cctype>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "toolkit/Form.h"
 #include "toolkit/Units.h"
+#include "toolkit/WindowThread.h"
 
 namespace {
 
@@ -138,10 +140,20 @@ TEST_F(LoadedWindowTest, CallsAfterTheWindowIsGoneAreDropped) {
   EXPECT_EQ(source->Content(), "");
 }
 
-// A GUI thread that does not answer must not hold the worker for good, and the write
-// it finally picks up after the worker gave up is not applied behind its back.
-TEST_F(LoadedWindowTest, WorkerGivesUpOnAWindowThreadThatDoesNotAnswer) {
+struct LateCase {
+  const char* what;
+  bool windowGoesFirst;
+};
+
+class LateCallTest : public LoadedWindowTest, public ::testing::WithParamInterface<LateCase> {};
+
+// A GUI thread that does not answer must not hold the worker for good. Once the
+// thread answers at last, the call that the worker gave up on is not applied behind
+// its back; and whether the thread answers late or its window is gone first, nothing
+// of the call is left.
+TEST_P(LateCallTest, WorkerGivesUpAndTheCallIsNeitherRunNorKept) {
   auto* source = toolkit::FindUnitAs<toolkit::EditBox>("编辑框_原文件");
+  ASSERT_NE(source, nullptr);
   source->SetContent("before");
   std::atomic<bool> returned{false};
   std::thread worker([&] {
@@ -149,12 +161,25 @@ TEST_F(LoadedWindowTest, WorkerGivesUpOnAWindowThreadThatDoesNotAnswer) {
     returned = true;
   });
   // Sleep takes no sent messages: this thread does not answer meanwhile.
-  for (int waited = 0; !returned && waited < 20000; waited += 50) ::Sleep(50);
+  for (int waited = 0; !returned && waited < 60000; waited += 50) ::Sleep(50);
   EXPECT_TRUE(returned);
   worker.join();
-  testwindow::PumpUntil([] { return false; }, 200);
-  EXPECT_EQ(source->Content(), "before");
+  if (GetParam().windowGoesFirst) {
+    testwindow::Close(form_);
+    testwindow::PumpWaiting();
+  } else {
+    testwindow::PumpWaiting();
+    EXPECT_EQ(source->Content(), "before");
+  }
+  EXPECT_EQ(toolkit::HandedOverCallsAlive(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(LateCalls, LateCallTest,
+                         ::testing::Values(LateCase{"ThreadAnswersLate", false},
+                                           LateCase{"WindowGoneFirst", true}),
+                         [](const ::testing::TestParamInfo<LateCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 struct PositionCase {
   int written;

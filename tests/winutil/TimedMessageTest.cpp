@@ -1,12 +1,15 @@
-#include <atomic>
+// The timed box, watched from its own thread. Hooks on the test thread, which is
+// the box's thread, see the box as it is created, when it has laid itself out, and
+// when it starts to close, so every time here is measured from the box's creation,
+// the moment the time-out starts to run.
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/winutil/TestWindows.h"
+#include "winutil/Scoped.h"
 #include "winutil/TimedMessage.h"
 
 using testing_windows::TestWindow;
@@ -15,14 +18,22 @@ using winutil::ShowTimedMessage;
 namespace {
 
 constexpr int kMessageTextId = 0xFFFF;
-constexpr DWORD kRescueAfterMs = 12000;
+constexpr char kDialogClass[] = "#32770";
 
-// What a watcher on another thread saw of the message box of this process.
+// A loaded machine only ever makes a box close later, never earlier: the lower
+// bounds allow for the tick count's own steps, the upper ones for a busy machine.
+constexpr DWORD kTickSlackMs = 50;
+constexpr DWORD kLateAllowanceMs = 3000;
+// A box still open this long after its creation would hang the test; it is closed
+// then and the test fails.
+constexpr UINT kRescueAfterMs = 20000;
+
+// What the hooks saw of the first message box made on this thread.
 struct SeenBox {
   HWND box = nullptr;
-  DWORD shownAt = 0;
-  DWORD goneAt = 0;  // when it stopped being visible
-  bool rescued = false;  // the watcher had to close it
+  DWORD createdAt = 0;
+  DWORD closingAt = 0;  // when it was first hidden: by a button or by its time-out
+  bool rescued = false;
   std::string title;
   std::string text;
   HWND owner = nullptr;
@@ -30,64 +41,87 @@ struct SeenBox {
   bool hasIcon = false;
 };
 
-HWND FindOwnBox() {
-  for (HWND h = ::FindWindowExA(nullptr, nullptr, "#32770", nullptr); h;
-       h = ::FindWindowExA(nullptr, h, "#32770", nullptr)) {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(h, &pid);
-    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(h)) return h;
-  }
-  return nullptr;
-}
-
 std::string TextOf(HWND h) {
   char buffer[512] = {};
   ::GetWindowTextA(h, buffer, sizeof buffer);
   return buffer;
 }
 
-// Waits for the box, notes what it shows and, when `press` is given, clicks that
-// button; then notes when the box goes. (Wine without a window manager spends two
-// more seconds hiding a window, so the time the call takes says less.)
-class BoxWatcher {
+bool IsDialog(HWND h) {
+  char className[sizeof kDialogClass + 1] = {};
+  ::GetClassNameA(h, className, sizeof className);
+  return lstrcmpA(className, kDialogClass) == 0;
+}
+
+// Records the box of one ShowTimedMessage call on this thread. With `press`, that
+// button is clicked as soon as the box has laid itself out.
+class BoxRecorder {
  public:
-  explicit BoxWatcher(std::optional<int> press = std::nullopt)
-      : thread_([this, press] { Watch(press); }) {}
-  ~BoxWatcher() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+  explicit BoxRecorder(std::optional<int> press = std::nullopt) : press_(press) {
+    tRecorder = this;
+    creation_.Reset(::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId()));
+    calls_.Reset(::SetWindowsHookExA(WH_CALLWNDPROC, OnCall, nullptr, ::GetCurrentThreadId()));
+    returns_.Reset(
+        ::SetWindowsHookExA(WH_CALLWNDPROCRET, OnReturn, nullptr, ::GetCurrentThreadId()));
+    rescueTimer_ = ::SetTimer(nullptr, 0, kRescueAfterMs, Rescue);
   }
-  const SeenBox& Seen() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    return seen_;
+  ~BoxRecorder() {
+    ::KillTimer(nullptr, rescueTimer_);
+    tRecorder = nullptr;
   }
+  BoxRecorder(const BoxRecorder&) = delete;
+  BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+  const SeenBox& Seen() const { return seen_; }
 
  private:
-  void Watch(std::optional<int> press) {
-    while (!stop_) {
-      if (HWND box = FindOwnBox()) {
-        Note(box);
-        if (press) ::PostMessageA(::GetDlgItem(box, *press), BM_CLICK, 0, 0);
-        while (!stop_ && ::IsWindow(box) && ::IsWindowVisible(box)) {
-          if (::GetTickCount() - seen_.shownAt > kRescueAfterMs) {
-            // A box that stays open would hang the test; close it and fail instead.
-            seen_.rescued = true;
-            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-            break;
-          }
-          ::Sleep(5);
-        }
-        seen_.goneAt = ::GetTickCount();
-        return;
-      }
-      ::Sleep(5);
+  static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam) {
+    BoxRecorder* self = tRecorder;
+    if (self && code == HCBT_CREATEWND && !self->seen_.box &&
+        IsDialog(reinterpret_cast<HWND>(wParam))) {
+      self->seen_.box = reinterpret_cast<HWND>(wParam);
+      self->seen_.createdAt = ::GetTickCount();
     }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
+
+  // Hiding is where the box closes for the user; Wine may take a while longer to
+  // destroy it.
+  static LRESULT CALLBACK OnCall(int code, WPARAM wParam, LPARAM lParam) {
+    BoxRecorder* self = tRecorder;
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (self && code == HC_ACTION && call->hwnd == self->seen_.box && !self->seen_.closingAt) {
+      const bool hiding =
+          (call->message == WM_WINDOWPOSCHANGING &&
+           (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW)) ||
+          (call->message == WM_SHOWWINDOW && !call->wParam);
+      if (hiding) self->seen_.closingAt = ::GetTickCount();
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  // Once WM_INITDIALOG has returned, the box shows what it will show.
+  static LRESULT CALLBACK OnReturn(int code, WPARAM wParam, LPARAM lParam) {
+    BoxRecorder* self = tRecorder;
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (self && code == HC_ACTION && call->message == WM_INITDIALOG &&
+        call->hwnd == self->seen_.box) {
+      self->Note(call->hwnd);
+      if (self->press_) {
+        ::PostMessageA(::GetDlgItem(call->hwnd, *self->press_), BM_CLICK, 0, 0);
+      }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static void CALLBACK Rescue(HWND, UINT, UINT_PTR, DWORD) {
+    BoxRecorder* self = tRecorder;
+    if (!self || !self->seen_.box || !::IsWindow(self->seen_.box)) return;
+    self->seen_.rescued = true;
+    ::PostMessageA(self->seen_.box, WM_COMMAND, IDOK, 0);
+  }
+
   void Note(HWND box) {
-    seen_.box = box;
-    seen_.shownAt = ::GetTickCount();
-    ::Sleep(100);  // let the box finish laying itself out
     seen_.title = TextOf(box);
     seen_.text = TextOf(::GetDlgItem(box, kMessageTextId));
     seen_.owner = ::GetWindow(box, GW_OWNER);
@@ -95,7 +129,7 @@ class BoxWatcher {
     for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
       ::GetClassNameA(c, className, sizeof className);
       const LONG style = ::GetWindowLongA(c, GWL_STYLE);
-      if (lstrcmpiA(className, "Button") == 0 && ::IsWindowVisible(c)) {
+      if (lstrcmpiA(className, "Button") == 0 && (style & WS_VISIBLE)) {
         seen_.buttons.push_back(::GetDlgCtrlID(c));
       }
       if (lstrcmpiA(className, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
@@ -105,34 +139,42 @@ class BoxWatcher {
     }
   }
 
-  std::atomic<bool> stop_{false};
+  static thread_local BoxRecorder* tRecorder;
+
+  std::optional<int> press_;
   SeenBox seen_;
-  std::thread thread_;
+  winutil::ScopedHook creation_;
+  winutil::ScopedHook calls_;
+  winutil::ScopedHook returns_;
+  UINT_PTR rescueTimer_ = 0;
 };
+
+thread_local BoxRecorder* BoxRecorder::tRecorder = nullptr;
+
+DWORD Life(const SeenBox& seen) { return seen.closingAt - seen.createdAt; }
 
 // Nothing given: the box takes the process's visible window as its owner, the
 // friendly-reminder title, no text, one OK button and no icon, and it closes by
 // itself after five seconds.
 TEST(TimedMessage, DefaultsCloseByThemselvesAfterFiveSeconds) {
   TestWindow owner("owner of the box", true);
-  BoxWatcher watcher;
+  BoxRecorder recorder;
   const DWORD start = ::GetTickCount();
   const std::int32_t result = ShowTimedMessage();
-  const DWORD elapsed = ::GetTickCount() - start;
-  const SeenBox& seen = watcher.Seen();
+  const SeenBox& seen = recorder.Seen();
 
   ASSERT_NE(seen.box, nullptr);
   EXPECT_FALSE(seen.rescued) << "the box did not close by itself";
-  EXPECT_LT(seen.shownAt - start, 700u) << "the owner search should end at once";
+  // Less than the full second that a search finding nothing would take.
+  EXPECT_LT(seen.createdAt - start, 1000u) << "the owner search should end at once";
   EXPECT_EQ(seen.owner, owner.Get());
   EXPECT_EQ(seen.title, "友情提醒");
   EXPECT_EQ(seen.text, "");
   EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
   EXPECT_FALSE(seen.hasIcon);
-  EXPECT_GE(seen.goneAt - seen.shownAt, 4900u);
-  EXPECT_LT(seen.goneAt - seen.shownAt, 6500u);
-  EXPECT_GE(elapsed, 4900u);
-  EXPECT_LT(elapsed, 9000u);
+  ASSERT_NE(seen.closingAt, 0u);
+  EXPECT_GE(Life(seen), 5000u - kTickSlackMs);
+  EXPECT_LT(Life(seen), 5000u + kLateAllowanceMs);
   EXPECT_FALSE(::IsWindow(seen.box));
   EXPECT_EQ(result, winutil::kMessageBoxTimedOut - 1);
 }
@@ -140,21 +182,20 @@ TEST(TimedMessage, DefaultsCloseByThemselvesAfterFiveSeconds) {
 // With no visible window the owner search runs its full second, and the box has no owner.
 TEST(TimedMessage, WithoutVisibleWindowBoxComesAfterOneSecondUnowned) {
   TestWindow hidden("hidden", false);
-  BoxWatcher watcher;
+  BoxRecorder recorder;
   const DWORD start = ::GetTickCount();
   ShowTimedMessage(Text("no owner here"), std::nullopt, std::nullopt, std::nullopt, 1500);
-  const DWORD elapsed = ::GetTickCount() - start;
-  const SeenBox& seen = watcher.Seen();
+  const SeenBox& seen = recorder.Seen();
 
   ASSERT_NE(seen.box, nullptr);
   EXPECT_FALSE(seen.rescued) << "the box did not close by itself";
-  EXPECT_GE(seen.shownAt - start, 950u);
+  EXPECT_GE(seen.createdAt - start, 1000u - kTickSlackMs);
+  EXPECT_LT(seen.createdAt - start, 1000u + kLateAllowanceMs);
   EXPECT_EQ(seen.owner, nullptr);
   EXPECT_EQ(seen.text, "no owner here");
-  EXPECT_GE(seen.goneAt - seen.shownAt, 1400u);
-  EXPECT_LT(seen.goneAt - seen.shownAt, 3000u);
-  EXPECT_GE(elapsed, 2400u);
-  EXPECT_LT(elapsed, 6500u);
+  ASSERT_NE(seen.closingAt, 0u);
+  EXPECT_GE(Life(seen), 1500u - kTickSlackMs);
+  EXPECT_LT(Life(seen), 1500u + kLateAllowanceMs);
 }
 
 struct PressCase {
@@ -169,23 +210,23 @@ class PressedButtonTest : public ::testing::TestWithParam<PressCase> {};
 // Every argument given, an empty title included: the pressed button's id comes
 // back one lower, long before the time-out.
 TEST_P(PressedButtonTest, ResultIsButtonIdMinusOne) {
+  constexpr std::int32_t kTimeoutMs = 10000;
   const PressCase& c = GetParam();
   TestWindow owner("given owner", false);
-  BoxWatcher watcher(c.press);
-  const DWORD start = ::GetTickCount();
+  BoxRecorder recorder(c.press);
   const std::int32_t result =
-      ShowTimedMessage(Text("press a button"), c.style, Text(""), owner.Get(), 10000);
-  const DWORD elapsed = ::GetTickCount() - start;
-  const SeenBox& seen = watcher.Seen();
+      ShowTimedMessage(Text("press a button"), c.style, Text(""), owner.Get(), kTimeoutMs);
+  const SeenBox& seen = recorder.Seen();
 
   ASSERT_NE(seen.box, nullptr);
+  EXPECT_FALSE(seen.rescued);
   EXPECT_EQ(seen.owner, owner.Get());
   EXPECT_EQ(seen.title, "");
   EXPECT_EQ(seen.text, "press a button");
   EXPECT_EQ(seen.buttons, c.buttons);
   EXPECT_EQ(result, c.result);
-  EXPECT_LT(seen.goneAt - seen.shownAt, 1000u);
-  EXPECT_LT(elapsed, 5000u);
+  ASSERT_NE(seen.closingAt, 0u);
+  EXPECT_LT(Life(seen), static_cast<DWORD>(kTimeoutMs) - kLateAllowanceMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

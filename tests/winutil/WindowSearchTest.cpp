@@ -14,6 +14,12 @@ namespace {
 
 std::int32_t Self() { return static_cast<std::int32_t>(::GetCurrentProcessId()); }
 
+// A limit for searches that end as soon as they meet the window that stands ready:
+// it only has to outlast a loaded machine's slowest walk.
+constexpr std::int32_t kAmpleMs = 20000;
+// A loaded machine makes a search that runs its full time end late, never early.
+constexpr DWORD kLateAllowanceMs = 3000;
+
 // Shows a hidden window from a timer of this thread, so that it appears only while
 // the search, which runs on this thread, processes its pending events.
 HWND gShowLater = nullptr;
@@ -51,12 +57,11 @@ INSTANTIATE_TEST_SUITE_P(LongDefault, SearchWaitsTest,
 class SearchEndsAtOnceTest : public ::testing::TestWithParam<std::int32_t> {};
 
 // A visible window of the process stands ready, yet a limit of 0 or below (other
-// than -1) ends the search before any window is looked at.
+// than -1) ends the search before any window is looked at: a search that looked,
+// at once or after a wait, would find it.
 TEST_P(SearchEndsAtOnceTest, ReturnsNullBeforeLooking) {
   TestWindow window("ready", true);
-  const DWORD start = ::GetTickCount();
   EXPECT_EQ(FindProcessWindow(Self(), std::nullopt, std::nullopt, GetParam()), nullptr);
-  EXPECT_LT(::GetTickCount() - start, 100u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ZeroAndNegative, SearchEndsAtOnceTest,
@@ -68,7 +73,7 @@ TEST(WindowSearch, GivesUpAfterTimeoutWhenNoWindowIsVisible) {
   EXPECT_EQ(FindProcessWindow(Self(), std::nullopt, std::nullopt, 400), nullptr);
   const DWORD elapsed = ::GetTickCount() - start;
   EXPECT_GE(elapsed, 390u);
-  EXPECT_LT(elapsed, 2000u);
+  EXPECT_LT(elapsed, 400u + kLateAllowanceMs);
 }
 
 // Process ids are multiples of four, so an odd one belongs to no process.
@@ -91,8 +96,8 @@ TEST(WindowSearch, FirstVisibleWindowDecides) {
   const bool alphaFirst = first == a.Get();
   const std::string laterTitle = alphaFirst ? "beta" : "alpha";
   const std::string firstTitle = alphaFirst ? "alpha" : "beta";
-  EXPECT_EQ(FindProcessWindow(Self(), laterTitle, std::nullopt, 500), nullptr);
-  EXPECT_EQ(FindProcessWindow(Self(), firstTitle, std::nullopt, 500), first);
+  EXPECT_EQ(FindProcessWindow(Self(), laterTitle, std::nullopt, kAmpleMs), nullptr);
+  EXPECT_EQ(FindProcessWindow(Self(), firstTitle, std::nullopt, kAmpleMs), first);
 }
 
 constexpr char kLongClass[] = "MirabeltTestWindowWithAClassNameOfSixtyBytes0123456789abcdef";
@@ -112,7 +117,7 @@ class DecidingWindowTest : public ::testing::TestWithParam<PartsCase> {};
 TEST_P(DecidingWindowTest, TextTests) {
   const PartsCase& c = GetParam();
   TestWindow window(c.windowTitle, true, c.className);
-  HWND result = FindProcessWindow(Self(), c.titlePart, c.classPart, 500);
+  HWND result = FindProcessWindow(Self(), c.titlePart, c.classPart, kAmpleMs);
   EXPECT_EQ(result, c.found ? window.Get() : nullptr) << c.label;
 }
 
