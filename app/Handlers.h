@@ -2,6 +2,7 @@
 #pragma once
 
 #include "text/Text.h"
+#include "toolkit/Definition.h"
 
 void OnMainWindowCreated();
 void OnSelectSourceClicked();
@@ -11,3 +12,7 @@ void OnStartClicked();
 
 // The exit routine: ends a job that still runs, then releases the global texts.
 void OnProgramExit();
+
+// The main window with the handlers above bound to its events, for the life of the
+// process.
+const toolkit::WindowDefinition& ProgramWindow();

@@ -4,7 +4,7 @@
 #include "compose/StackingRun.h"
 #include "toolkit/Events.h"
 #include "winutil/ChildProcesses.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 #include "winutil/Threads.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr DWORD kEndAgainMs = 50;
 
 // The latest job's thread, kept rather than closed at once so that the exit can
 // wait for it.
-winutil::UniqueHandle gJobThread;
+base::UniqueHandle gJobThread;
 
 }  // namespace
 

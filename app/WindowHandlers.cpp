@@ -1,6 +1,8 @@
-// The main window's handlers for its creation, the two file dialogs and a drop.
+// The main window's handlers for its creation, the two file dialogs and a drop, and
+// the window with them bound to its events.
 #include "app/Handlers.h"
 #include "compose/Globals.h"
+#include "resources/MainWindow.h"
 #include "resources/UnitNames.h"
 #include "toolkit/Units.h"
 
@@ -51,4 +53,11 @@ void OnFilesDropped(const Text& droppedText) {
   if (auto* source = toolkit::FindUnitAs<toolkit::EditBox>(kSourceBoxName)) {
     source->SetContent(droppedText);
   }
+}
+
+const toolkit::WindowDefinition& ProgramWindow() {
+  static const toolkit::WindowDefinition window = MainWindowDefinition(
+      {OnMainWindowCreated, OnSelectSourceClicked, OnChooseOutputClicked, OnStartClicked,
+       OnFilesDropped});
+  return window;
 }

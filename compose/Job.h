@@ -4,7 +4,7 @@
 #pragma once
 
 #include "text/Text.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 // The start routine of the worker thread; ignores its parameter and runs one job.
 DWORD WINAPI JobThreadRoutine(LPVOID parameter);

@@ -3,7 +3,7 @@
 #include "compose/PathRules.h"
 #include "compose/SameFile.h"
 #include "toolkit/Units.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 const char kRefusalTitle[] = "无法生成";
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "compose/PathRules.h"
-#include "winutil/Scoped.h"
-#include "winutil/Win32.h"
+#include "base/Scoped.h"
+#include "base/Win32.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ struct Identified {
 Identified Identify(const std::wstring& extendedPath) {
   // No access rights asked and every sharing mode granted, so a file that FFmpeg or
   // another program holds open still answers; the backup flag lets folders open too.
-  winutil::UniqueHandle file(::CreateFileW(
+  base::UniqueHandle file(::CreateFileW(
       extendedPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file) {

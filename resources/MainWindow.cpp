@@ -1,9 +1,8 @@
 #include "resources/MainWindow.h"
 
-#include "app/Handlers.h"
 #include "resources/ResourceIds.h"
 #include "resources/UnitNames.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <commdlg.h>
 
@@ -28,8 +27,8 @@ const toolkit::ProgressBarSettings kProgress{0, 100, 0};
 
 }  // namespace
 
-const toolkit::WindowDefinition& MainWindowDefinition() {
-  static const toolkit::WindowDefinition definition{
+toolkit::WindowDefinition MainWindowDefinition(const MainWindowHandlers& handlers) {
+  return {
       kWindowName,
       "Mirabelt  By：Ostrafel",
       50, 50,    // stored, not used: the window opens centred
@@ -55,12 +54,11 @@ const toolkit::WindowDefinition& MainWindowDefinition() {
           {"图片框12",        UnitKind::PictureBox,  3,   149, 133, 69,    "分组框25", true,  false, "", kAnimation},
       },
       {
-          {kWindowName, UnitEvent::Created, OnMainWindowCreated},
-          {"按钮1", UnitEvent::Clicked, OnSelectSourceClicked},
-          {"按钮2", UnitEvent::Clicked, OnChooseOutputClicked},
-          {"按钮3", UnitEvent::Clicked, OnStartClicked},
-          {kDropTargetName, UnitEvent::FilesDropped, OnFilesDropped},
+          {kWindowName, UnitEvent::Created, handlers.created},
+          {"按钮1", UnitEvent::Clicked, handlers.selectSourceClicked},
+          {"按钮2", UnitEvent::Clicked, handlers.chooseOutputClicked},
+          {"按钮3", UnitEvent::Clicked, handlers.startClicked},
+          {kDropTargetName, UnitEvent::FilesDropped, handlers.filesDropped},
       },
   };
-  return definition;
 }

@@ -11,7 +11,7 @@
 #include "toolkit/Events.h"
 #include "toolkit/Files.h"
 #include "winutil/ChildProcesses.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ constexpr int kReadBufferBytes = 1024;
 std::mutex gStartLock;
 
 struct Child {
-  winutil::UniqueHandle process;
-  winutil::UniqueHandle thread;
+  base::UniqueHandle process;
+  base::UniqueHandle thread;
   DWORD id = 0;
 };
 
 Child StartChild(const Text& executablePath, const std::optional<Text>& commandLine,
-                 winutil::UniqueHandle& readEnd) {
+                 base::UniqueHandle& readEnd) {
   SECURITY_ATTRIBUTES security{};
   security.nLength = sizeof(security);
   security.lpSecurityDescriptor = nullptr;
@@ -52,7 +52,7 @@ Child StartChild(const Text& executablePath, const std::optional<Text>& commandL
 
   Child child;
   std::lock_guard<std::mutex> lock(gStartLock);
-  winutil::UniqueHandle writeEnd;
+  base::UniqueHandle writeEnd;
   if (::CreatePipe(readEnd.Receive(), writeEnd.Receive(), &security, 0)) {
     // The child only writes. Holding the read end too, it could take output
     // meant for us.
@@ -144,7 +144,7 @@ void RunConsoleCapture(const Text& executablePath, const std::optional<Text>& co
     return;
   }
 
-  winutil::UniqueHandle readEnd;
+  base::UniqueHandle readEnd;
   Child child = StartChild(executablePath, commandLine, readEnd);
   if (processId) *processId = static_cast<std::int32_t>(child.id);
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "toolkit/Definition.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace toolkit {
 

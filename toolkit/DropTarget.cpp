@@ -1,4 +1,4 @@
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <shellapi.h>
 
@@ -122,7 +122,7 @@ void DropTarget::OnWindowGone() {
 
 bool RegisterDropTarget(DropTarget& unit, HWND hwnd) {
   if (unit.Handle()) return false;
-  winutil::ComPtr<IDropTarget> sink(new DropSink(&unit));
+  base::ComPtr<IDropTarget> sink(new DropSink(&unit));
   if (FAILED(::RegisterDragDrop(hwnd, sink.Get()))) return false;
   unit.sink_ = std::move(sink);
   unit.Attach(hwnd);

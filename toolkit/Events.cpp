@@ -1,6 +1,6 @@
 #include "toolkit/Events.h"
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <commdlg.h>
 

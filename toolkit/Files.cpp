@@ -1,6 +1,6 @@
 #include "toolkit/Files.h"
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace toolkit {
 
@@ -29,8 +29,8 @@ Text ProgramDirectory() {
 }
 
 ByteBuffer ReadWholeFile(const Text& path) {
-  winutil::UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  base::UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {};
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7fffffff) return {};
@@ -46,8 +46,8 @@ ByteBuffer ReadWholeFile(const Text& path) {
 }
 
 bool WriteWholeFile(const Text& path, const ByteBuffer& bytes) {
-  winutil::UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  base::UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   size_t done = 0;
   while (done < bytes.size()) {

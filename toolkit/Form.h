@@ -62,7 +62,7 @@ class Form : public Unit {
   const WindowDefinition* definition_;
   std::vector<std::unique_ptr<Unit>> units_;
   void (*onCreated_)() = nullptr;
-  winutil::ScopedIcon largeIcon_, smallIcon_;
+  base::ScopedIcon largeIcon_, smallIcon_;
   HWND lastFocus_ = nullptr;
   HFONT font_ = nullptr;
 };

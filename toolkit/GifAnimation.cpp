@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 #include <objidl.h>
 #include <shlwapi.h>
 #include <gdiplus.h>
@@ -120,7 +120,7 @@ std::vector<long> FrameDelays(Gdiplus::Bitmap& image) {
 std::shared_ptr<const GifAnimation> GifAnimation::FromBytes(const ByteBuffer& gifBytes) {
   if (gifBytes.empty() || gifBytes.size() > UINT_MAX || !StartGdiplus()) return nullptr;
   // GDI+ reads from the stream for as long as the image lives; both end here.
-  winutil::ComPtr<IStream> stream(
+  base::ComPtr<IStream> stream(
       SHCreateMemStream(gifBytes.data(), static_cast<UINT>(gifBytes.size())));
   if (!stream) return nullptr;
   std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(stream.Get()));

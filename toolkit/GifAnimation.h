@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "text/Text.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace toolkit {
 

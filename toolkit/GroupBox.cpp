@@ -24,7 +24,7 @@ LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       RECT client;
       ::GetClientRect(hwnd, &client);
       COLORREF colour = static_cast<COLORREF>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-      winutil::ScopedGdiObject brush(::CreateSolidBrush(colour));
+      base::ScopedGdiObject brush(::CreateSolidBrush(colour));
       ::FillRect(dc, &client, static_cast<HBRUSH>(brush.Get()));
       // Where a captioned frame would put its top line: half a line of text down.
       TEXTMETRICA metrics = {};

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <commctrl.h>
 
 #include "toolkit/Files.h"
 #include "toolkit/Form.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace toolkit {
 namespace {
@@ -22,8 +22,8 @@ std::vector<void (*)()>& ExitRoutines() {
   return routines;
 }
 
-std::unique_ptr<winutil::ScopedOleInitialize>& Ole() {
-  static std::unique_ptr<winutil::ScopedOleInitialize> ole;
+std::unique_ptr<base::ScopedOleInitialize>& Ole() {
+  static std::unique_ptr<base::ScopedOleInitialize> ole;
   return ole;
 }
 
@@ -33,7 +33,7 @@ void StartUp() {
   static bool started = false;
   if (started) return;
   started = true;
-  Ole() = std::make_unique<winutil::ScopedOleInitialize>();
+  Ole() = std::make_unique<base::ScopedOleInitialize>();
   Text folder = ProgramDirectory();
   // "D:" alone would name the drive's current folder, not its root.
   if (folder.size() == 2 && folder[1] == ':') folder += '\\';

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <commctrl.h>
 

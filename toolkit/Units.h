@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "text/Text.h"
-#include "winutil/Scoped.h"
-#include "winutil/Win32.h"
+#include "base/Scoped.h"
+#include "base/Win32.h"
 
 namespace toolkit {
 
@@ -176,7 +176,7 @@ class DropTarget : public Unit {
   friend class DropSink;
   void RaiseFilesDropped(const Text& text);
   void (*onFilesDropped_)(const Text&) = nullptr;
-  winutil::ComPtr<IDropTarget> sink_;
+  base::ComPtr<IDropTarget> sink_;
 };
 
 // Makes `hwnd` the drop area of the unit: dropped files raise its files-dropped event

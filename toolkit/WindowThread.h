@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace toolkit {
 

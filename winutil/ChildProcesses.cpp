@@ -1,14 +1,14 @@
 #include "winutil/ChildProcesses.h"
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace winutil {
 namespace {
 
 constexpr UINT kEndedExitCode = 1;
 
-UniqueHandle MakeKillOnCloseJob() {
-  UniqueHandle job(::CreateJobObjectA(nullptr, nullptr));
+base::UniqueHandle MakeKillOnCloseJob() {
+  base::UniqueHandle job(::CreateJobObjectA(nullptr, nullptr));
   if (!job) return job;
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;

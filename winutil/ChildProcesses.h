@@ -10,7 +10,7 @@
 // own process joins no job, so whatever else it starts lives on after it.
 #pragma once
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace winutil {
 

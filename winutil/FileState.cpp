@@ -1,6 +1,6 @@
 #include "winutil/FileState.h"
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace winutil {
 namespace {
@@ -27,9 +27,10 @@ FileState FileStateOf(const std::wstring& path) {
   FileState state;
   // No access asked and every sharing mode granted, so that a file held open by the
   // writer still answers; the backup flag lets a folder open, to be told apart.
-  UniqueHandle file(::CreateFileW(path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  base::UniqueHandle file(::CreateFileW(path.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                        nullptr));
   if (!file) return state;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file.Get(), &info)) return state;

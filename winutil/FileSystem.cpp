@@ -1,6 +1,6 @@
 #include "winutil/FileSystem.h"
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 #include <shlwapi.h>
 
 namespace winutil {

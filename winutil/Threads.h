@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace winutil {
 
@@ -12,8 +12,8 @@ namespace winutil {
 // `parameter` defaults to 0. The new thread's id goes into `threadId` when one is
 // given; Windows always gets a place for it. The handle is the caller's; it holds
 // no handle when Windows could not create the thread.
-UniqueHandle StartThread(LPTHREAD_START_ROUTINE routine,
-                         std::optional<std::intptr_t> parameter = std::nullopt,
-                         DWORD* threadId = nullptr);
+base::UniqueHandle StartThread(LPTHREAD_START_ROUTINE routine,
+                               std::optional<std::intptr_t> parameter = std::nullopt,
+                               DWORD* threadId = nullptr);
 
 }  // namespace winutil

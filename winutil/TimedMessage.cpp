@@ -6,7 +6,7 @@
 #include "winutil/TimedMessage.h"
 
 #include "toolkit/Program.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 #include "winutil/WindowSearch.h"
 
 namespace winutil {
@@ -71,7 +71,8 @@ int ShowClosingAfter(MessageBoxTimeoutAFunction show, HWND owner, const char* te
   PendingBox pending;
   pending.timeoutMs = static_cast<UINT>(timeoutMs);
   PendingBox* const outer = std::exchange(tPendingBox, &pending);
-  ScopedHook hook(::SetWindowsHookExA(WH_CBT, CatchBoxCreation, nullptr, ::GetCurrentThreadId()));
+  base::ScopedHook hook(
+      ::SetWindowsHookExA(WH_CBT, CatchBoxCreation, nullptr, ::GetCurrentThreadId()));
   const int result = show(owner, text, title, style, 0, static_cast<DWORD>(timeoutMs));
   tPendingBox = outer;
   return result;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "text/Text.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace winutil {
 

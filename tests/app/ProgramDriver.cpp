@@ -57,7 +57,7 @@ std::string ReadTextOf(HWND window) {
 template <typename Keep>
 std::vector<DWORD> ProcessesWhere(Keep keep) {
   std::vector<DWORD> ids;
-  winutil::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  base::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return ids;
   PROCESSENTRY32 entry = {};
   entry.dwSize = sizeof entry;
@@ -87,8 +87,8 @@ bool FileIsThere(const std::string& path) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  winutil::UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, 0, nullptr));
+  base::UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
   std::string bytes;
   if (!file) return bytes;
   char buffer[65536];
@@ -100,7 +100,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  winutil::UniqueHandle file(
+  base::UniqueHandle file(
       ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   DWORD put = 0;
   return file && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
@@ -141,8 +141,8 @@ bool RunUnixShell(const std::string& command, DWORD ms) {
                         nullptr, &startup, &info)) {
     return false;
   }
-  winutil::UniqueHandle process(info.hProcess);
-  winutil::UniqueHandle thread(info.hThread);
+  base::UniqueHandle process(info.hProcess);
+  base::UniqueHandle thread(info.hThread);
   // Wine gives no handle to wait on for a program of the build machine, nor its exit
   // code: the status file, whole once it has its name, gives both.
   const DWORD start = ::GetTickCount();
@@ -165,7 +165,7 @@ Program::Program(const std::string& exePath) {
                         folder.c_str(), &startup, &info)) {
     return;
   }
-  winutil::UniqueHandle thread(info.hThread);
+  base::UniqueHandle thread(info.hThread);
   process_.Reset(info.hProcess);
   id_ = info.dwProcessId;
   main_ = winutil::FindProcessWindow(static_cast<std::int32_t>(id_), std::nullopt, std::nullopt,
@@ -238,7 +238,7 @@ std::vector<DWORD> TranscoderChildren(DWORD parentId) {
 
 std::set<DWORD> ThreadsOf(DWORD processId) {
   std::set<DWORD> ids;
-  winutil::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  base::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
   if (!snapshot) return ids;
   THREADENTRY32 entry = {};
   entry.dwSize = sizeof entry;
@@ -249,12 +249,12 @@ std::set<DWORD> ThreadsOf(DWORD processId) {
   return ids;
 }
 
-std::vector<winutil::UniqueHandle> OpenThreadsBesides(const std::set<DWORD>& now,
-                                                     const std::set<DWORD>& before) {
-  std::vector<winutil::UniqueHandle> threads;
+std::vector<base::UniqueHandle> OpenThreadsBesides(const std::set<DWORD>& now,
+                                                   const std::set<DWORD>& before) {
+  std::vector<base::UniqueHandle> threads;
   for (DWORD id : now) {
     if (before.count(id)) continue;
-    winutil::UniqueHandle thread(::OpenThread(SYNCHRONIZE, FALSE, id));
+    base::UniqueHandle thread(::OpenThread(SYNCHRONIZE, FALSE, id));
     if (thread) threads.push_back(std::move(thread));
   }
   return threads;
@@ -333,8 +333,8 @@ std::optional<VideoFacts> Probe(const std::string& windowsPath) {
                         nullptr, &startup, &info)) {
     return std::nullopt;
   }
-  winutil::UniqueHandle process(info.hProcess);
-  winutil::UniqueHandle thread(info.hThread);
+  base::UniqueHandle process(info.hProcess);
+  base::UniqueHandle thread(info.hThread);
   // Nor can such a process be waited for: the answer is there once the report is whole.
   const DWORD start = ::GetTickCount();
   do {

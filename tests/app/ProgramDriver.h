@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace driver {
 
@@ -64,7 +64,7 @@ class Program {
   std::optional<DWORD> WaitForEnd(DWORD ms) const;
 
  private:
-  winutil::UniqueHandle process_;
+  base::UniqueHandle process_;
   DWORD id_ = 0;
   HWND main_ = nullptr;
   HWND sourceBox_ = nullptr;
@@ -82,8 +82,8 @@ std::vector<DWORD> TranscoderChildren(DWORD parentId);
 std::set<DWORD> ThreadsOf(DWORD processId);
 // Those of `now` that are not in `before`, opened for waiting; a thread that has
 // ended meanwhile may be left out.
-std::vector<winutil::UniqueHandle> OpenThreadsBesides(const std::set<DWORD>& now,
-                                                     const std::set<DWORD>& before);
+std::vector<base::UniqueHandle> OpenThreadsBesides(const std::set<DWORD>& now,
+                                                   const std::set<DWORD>& before);
 
 // Whether the process sits in a job object, any job.
 bool InAnyJob(HANDLE process);

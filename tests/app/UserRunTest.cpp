@@ -118,7 +118,7 @@ class ProgramFolder {
 
  private:
   std::string folder_;
-  winutil::UniqueHandle lock_;
+  base::UniqueHandle lock_;
 };
 
 std::string OutputPath(const std::string& name) {
@@ -131,7 +131,7 @@ std::string OutputPath(const std::string& name) {
 // The job that a click started: the threads of the program that were not there
 // before the click.
 struct StartedJob {
-  std::vector<winutil::UniqueHandle> threads;
+  std::vector<base::UniqueHandle> threads;
 };
 
 // Types both paths and clicks the start button; returns once the click is handled.
@@ -471,9 +471,9 @@ TEST_P(CloseDuringJobTest, EndsPromptlyAndLeavesNoTranscoderNorCutShortOutput) {
     reached = WaitUntil([&] { return program.BarPosition() >= 1; }, 60000);
   }
   ASSERT_TRUE(reached) << "the job did not get that far";
-  std::vector<winutil::UniqueHandle> transcoders;
+  std::vector<base::UniqueHandle> transcoders;
   for (DWORD id : driver::TranscoderChildren(program.Id())) {
-    winutil::UniqueHandle transcoder(
+    base::UniqueHandle transcoder(
         ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id));
     if (!transcoder) continue;
     EXPECT_TRUE(driver::InAnyJob(transcoder.Get())) << "FFmpeg is not kept with the program";
@@ -517,9 +517,9 @@ TEST(UserRun, KillingTheProgramEndsItsTranscoder) {
   StartJob(program, kLongSource, OutputPath("killed.mp4"));
   ASSERT_TRUE(WaitUntil([&] { return program.BarPosition() >= 1; }, 60000))
       << "the job did not get going";
-  std::vector<winutil::UniqueHandle> transcoders;
+  std::vector<base::UniqueHandle> transcoders;
   for (DWORD id : driver::TranscoderChildren(program.Id())) {
-    winutil::UniqueHandle transcoder(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    base::UniqueHandle transcoder(::OpenProcess(SYNCHRONIZE, FALSE, id));
     if (transcoder) transcoders.push_back(std::move(transcoder));
   }
   ASSERT_FALSE(transcoders.empty()) << "no FFmpeg at work";

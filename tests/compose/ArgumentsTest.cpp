@@ -8,7 +8,7 @@
 #include "compose/Compose.h"
 #include "compose/Globals.h"
 #include "compose/Refusal.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 #include <shellapi.h>
 
 namespace {

@@ -12,7 +12,7 @@
 #include "compose/Job.h"
 #include "toolkit/Events.h"
 #include "toolkit/Units.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace jobtest {
 namespace {
@@ -96,8 +96,8 @@ std::wstring WidePath(const Text& path) {
 }
 
 bool WriteBytes(const Text& path, const std::string& bytes) {
-  winutil::UniqueHandle file(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  base::UniqueHandle file(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD written = 0;
   return ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
@@ -106,8 +106,8 @@ bool WriteBytes(const Text& path, const std::string& bytes) {
 }
 
 std::optional<std::string> ReadBytes(const Text& path) {
-  winutil::UniqueHandle file(::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  base::UniqueHandle file(::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   std::string bytes;
   char buffer[65536];
@@ -158,7 +158,7 @@ int RunUnixScript(const std::string& script, DWORD timeoutMs) {
                         &startup, &process)) {
     return -1;
   }
-  winutil::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+  base::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
   for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
     if (auto rc = ReadBytes(rcFile)) return std::atoi(rc->c_str());
     ::Sleep(50);
@@ -169,7 +169,7 @@ int RunUnixScript(const std::string& script, DWORD timeoutMs) {
 PumpResult RunJobPumping(DWORD timeoutMs, const char* boxTitle,
                          const std::function<void(HWND)>& onBox) {
   PumpResult result;
-  winutil::UniqueHandle thread(::CreateThread(nullptr, 0, JobThreadRoutine, nullptr, 0, nullptr));
+  base::UniqueHandle thread(::CreateThread(nullptr, 0, JobThreadRoutine, nullptr, 0, nullptr));
   if (!thread) return result;
   const HANDLE handle = thread.Get();
   const DWORD start = ::GetTickCount();
@@ -242,8 +242,8 @@ int RecordArguments() {
     record.append(reinterpret_cast<const char*>(arguments[i]), length * sizeof(wchar_t));
   }
   ::LocalFree(arguments);
-  winutil::UniqueHandle out(::CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  base::UniqueHandle out(::CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (!out || !::WriteFile(out.Get(), record.data(), static_cast<DWORD>(record.size()), &written,
                            nullptr) ||

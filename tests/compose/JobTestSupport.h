@@ -10,7 +10,7 @@
 
 #include "text/Text.h"
 #include "toolkit/Form.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace jobtest {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 struct MemoryDcTraits {
   using Handle = HDC;
@@ -11,7 +11,7 @@ struct MemoryDcTraits {
   static bool IsValid(Handle h) { return h != nullptr; }
   static void Close(Handle h) { ::DeleteDC(h); }
 };
-using ScopedMemoryDc = winutil::ScopedHandle<MemoryDcTraits>;
+using ScopedMemoryDc = base::ScopedHandle<MemoryDcTraits>;
 
 class Canvas {
  public:
@@ -48,7 +48,7 @@ class Canvas {
 
  private:
   int width_, height_;
-  winutil::ScopedGdiObject bitmap_;
+  base::ScopedGdiObject bitmap_;
   ScopedMemoryDc dc_;
   HGDIOBJ old_ = nullptr;
   std::uint32_t* bits_ = nullptr;

@@ -9,7 +9,7 @@
 
 #include "resources/ResourceIds.h"
 #include "tests/resources/ResourceBytes.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 #include <commctrl.h>
 #include <shlwapi.h>
 
@@ -47,12 +47,12 @@ TEST(ProgramIcon, GroupHoldsOne128PixelImageOf32Bits) {
 // Loaded as the window loads it, the icon keeps a real alpha channel: clear corners,
 // an opaque middle and soft edges in between.
 TEST(ProgramIcon, LoadsAt128PixelsWithAlpha) {
-  winutil::ScopedIcon icon(static_cast<HICON>(
+  base::ScopedIcon icon(static_cast<HICON>(
       LoadImageA(GetModuleHandleA(nullptr), MIRABELT_ICON_NAME, IMAGE_ICON, 128, 128, 0)));
   ASSERT_TRUE(icon);
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(icon.Get(), &info));
-  winutil::ScopedGdiObject colour(info.hbmColor), mask(info.hbmMask);
+  base::ScopedGdiObject colour(info.hbmColor), mask(info.hbmMask);
   ASSERT_TRUE(colour) << "a colour icon has a colour bitmap";
   BITMAP bitmap{};
   ASSERT_TRUE(GetObjectA(colour.Get(), sizeof bitmap, &bitmap));
@@ -208,7 +208,7 @@ TEST(Manifest, LoadsCommonControls6) {
 // What is checked above holds for the program itself only if it was linked with
 // the same resources: compare them byte for byte.
 TEST(ShippedProgram, CarriesTheseResources) {
-  winutil::ScopedModule program(
+  base::ScopedModule program(
       LoadLibraryExA(MIRABELT_PROGRAM_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE));
   ASSERT_TRUE(program) << MIRABELT_PROGRAM_FILE;
   const auto group = ResourceBytes(MIRABELT_ICON_NAME, RT_GROUP_ICON);

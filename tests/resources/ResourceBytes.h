@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 inline std::vector<std::uint8_t> ResourceBytes(LPCSTR name, LPCSTR type,
                                                HMODULE module = GetModuleHandleA(nullptr)) {

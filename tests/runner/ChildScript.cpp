@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace runner_test {
 namespace {
@@ -45,12 +45,12 @@ std::string ModulePath() {
 
 // Waits for the named event; true when it was signalled.
 bool WaitForEvent(const std::string& name) {
-  winutil::UniqueHandle event(::OpenEventA(SYNCHRONIZE, FALSE, name.c_str()));
+  base::UniqueHandle event(::OpenEventA(SYNCHRONIZE, FALSE, name.c_str()));
   return event && ::WaitForSingleObject(event.Get(), kChildWaitMs) == WAIT_OBJECT_0;
 }
 
 void SignalEvent(const std::string& name) {
-  winutil::UniqueHandle event(::OpenEventA(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+  base::UniqueHandle event(::OpenEventA(EVENT_MODIFY_STATE, FALSE, name.c_str()));
   if (event) ::SetEvent(event.Get());
 }
 
@@ -68,8 +68,8 @@ void StartGrandchild(const std::string& eventName) {
     WriteText("grandchild:failed");
     return;
   }
-  winutil::UniqueHandle process(info.hProcess);
-  winutil::UniqueHandle thread(info.hThread);
+  base::UniqueHandle process(info.hProcess);
+  base::UniqueHandle thread(info.hThread);
   WriteText("grandchild:" + std::to_string(info.dwProcessId));
 }
 

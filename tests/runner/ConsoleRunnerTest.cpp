@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/runner/ChildScript.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ class Release {
 
  private:
   std::string name_;
-  winutil::UniqueHandle event_;
+  base::UniqueHandle event_;
 };
 
 // True once `done` holds; false when it still does not after kAmpleMs.
@@ -197,7 +197,7 @@ class HandOver {
   }
 
   std::string name_;
-  winutil::UniqueHandle written_, taken_, stop_;
+  base::UniqueHandle written_, taken_, stop_;
   std::vector<std::uintptr_t> before_;
   HANDLE readEnd_ = nullptr;
   std::string problem_;
@@ -414,7 +414,7 @@ TEST(Runner, ReturnsWhenTheChildEndsThoughAGrandchildHoldsThePipe) {
   size_t at = got.collected.find("grandchild:");
   ASSERT_NE(at, std::string::npos) << got.collected;
   DWORD grandchild = std::strtoul(got.collected.c_str() + at + 11, nullptr, 10);
-  winutil::UniqueHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, grandchild));
+  base::UniqueHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, grandchild));
   const bool grandchildRunning = process && ::WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
   release.Set();
   if (process && ::WaitForSingleObject(process.Get(), kAmpleMs) != WAIT_OBJECT_0) {
@@ -607,7 +607,7 @@ TEST(Runner, ChildOfAPathWithoutBackslashStartsInOurFolder) {
 // A file that is no program, beside the test program.
 Text NotAProgram() {
   Text path = SelfFolder() + "\\runner-not-a-program.exe";
-  winutil::UniqueHandle file(
+  base::UniqueHandle file(
       ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD put = 0;
   ::WriteFile(file.Get(), "hello\r\n", 7, &put, nullptr);

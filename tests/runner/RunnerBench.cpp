@@ -14,7 +14,7 @@
 #include "runner/ConsoleRunner.h"
 #include "runner/Piece.h"
 #include "tests/runner/ChildScript.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ double BlockingRead(const std::string& path, const std::string& commandLine, siz
                     unsigned long long& bytes) {
   auto start = Clock::now();
   SECURITY_ATTRIBUTES security{sizeof(security), nullptr, TRUE};
-  winutil::UniqueHandle readEnd, writeEnd;
+  base::UniqueHandle readEnd, writeEnd;
   if (!::CreatePipe(readEnd.Receive(), writeEnd.Receive(), &security, 0)) return -1;
   ::SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOA startup{};
@@ -59,7 +59,7 @@ double BlockingRead(const std::string& path, const std::string& commandLine, siz
                         &startup, &info)) {
     return -1;
   }
-  winutil::UniqueHandle process(info.hProcess), thread(info.hThread);
+  base::UniqueHandle process(info.hProcess), thread(info.hThread);
   writeEnd.Reset();
   std::vector<char> buffer(bufferSize);
   bytes = 0;

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "winutil/Scoped.h"
-#include "winutil/Win32.h"
+#include "base/Scoped.h"
+#include "base/Win32.h"
 
 namespace testchild {
 
 struct Child {
-  winutil::UniqueHandle process;
+  base::UniqueHandle process;
   DWORD id = 0;
 };
 

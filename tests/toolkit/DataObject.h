@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <ole2.h>
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace testdialog {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/Units.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <commdlg.h>
 

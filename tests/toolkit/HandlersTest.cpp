@@ -7,7 +7,6 @@
 
 #include "app/Handlers.h"
 #include "compose/Globals.h"
-#include "resources/MainWindow.h"
 #include "tests/toolkit/DataObject.h"
 #include "tests/toolkit/DialogDriver.h"
 #include "tests/toolkit/TestWindow.h"
@@ -26,7 +25,7 @@ toolkit::DropTarget* DropUnit() { return toolkit::FindUnitAs<toolkit::DropTarget
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form_ = toolkit::LoadWindow(MainWindowDefinition());
+    form_ = toolkit::LoadWindow(ProgramWindow());
     ASSERT_NE(form_, nullptr);
   }
   void TearDown() override { testwindow::Close(form_); }
@@ -54,7 +53,7 @@ void CreatedAndRecorded() {
 }
 
 TEST(MainWindowCreationTest, TranscoderPathAndDropAreaAreSetBeforeTheWindowShows) {
-  toolkit::WindowDefinition definition = MainWindowDefinition();
+  toolkit::WindowDefinition definition = ProgramWindow();
   for (auto& binding : definition.bindings) {
     if (binding.event == toolkit::UnitEvent::Created) binding.handler = CreatedAndRecorded;
   }

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/ChildProcess.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <commctrl.h>
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "toolkit/Form.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace testwindow {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/TestWindow.h"
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 #include <commctrl.h>
 

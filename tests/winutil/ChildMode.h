@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 
 namespace test_child {
 
@@ -20,7 +20,7 @@ inline const char* Mode(int argc, char** argv) {
 }
 
 // Starts this program again in `mode`; the handle of the new process, or none.
-inline winutil::UniqueHandle Start(const std::string& mode) {
+inline base::UniqueHandle Start(const std::string& mode) {
   char self[MAX_PATH];
   ::GetModuleFileNameA(nullptr, self, MAX_PATH);
   std::string commandLine = "\"" + std::string(self) + "\" " + kSwitch + mode;
@@ -29,10 +29,10 @@ inline winutil::UniqueHandle Start(const std::string& mode) {
   PROCESS_INFORMATION info = {};
   if (!::CreateProcessA(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &info)) {
-    return winutil::UniqueHandle();
+    return base::UniqueHandle();
   }
-  winutil::UniqueHandle thread(info.hThread);
-  return winutil::UniqueHandle(info.hProcess);
+  base::UniqueHandle thread(info.hThread);
+  return base::UniqueHandle(info.hProcess);
 }
 
 }  // namespace test_child

@@ -10,10 +10,10 @@
 #include "winutil/ChildProcesses.h"
 #include "winutil/FileState.h"
 #include "winutil/FileSystem.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 #include "winutil/Threads.h"
 
-using winutil::UniqueHandle;
+using base::UniqueHandle;
 
 namespace {
 

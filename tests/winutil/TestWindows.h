@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 
 namespace testing_windows {
 

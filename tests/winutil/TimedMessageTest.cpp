@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/winutil/TestWindows.h"
-#include "winutil/Scoped.h"
+#include "base/Scoped.h"
 #include "winutil/TimedMessage.h"
 
 using testing_windows::TestWindow;
@@ -143,9 +143,9 @@ class BoxRecorder {
 
   std::optional<int> press_;
   SeenBox seen_;
-  winutil::ScopedHook creation_;
-  winutil::ScopedHook calls_;
-  winutil::ScopedHook returns_;
+  base::ScopedHook creation_;
+  base::ScopedHook calls_;
+  base::ScopedHook returns_;
   UINT_PTR rescueTimer_ = 0;
 };
 

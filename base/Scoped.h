@@ -7,11 +7,11 @@
 
 #include <utility>
 
-#include "winutil/Win32.h"
+#include "base/Win32.h"
 #include <objbase.h>
 #include <ole2.h>
 
-namespace winutil {
+namespace base {
 
 // Owns a value of a handle kind described by Traits: Traits::Invalid() is the "none"
 // value, Traits::IsValid(h) says whether h needs closing, Traits::Close(h) closes it.
@@ -149,4 +149,4 @@ class ScopedOleInitialize {
   HRESULT hr_;
 };
 
-}  // namespace winutil
+}  // namespace base
