@@ -1,10 +1,10 @@
 #include "app/RunningJob.h"
 
+#include "base/Scoped.h"
 #include "compose/Job.h"
 #include "compose/StackingRun.h"
 #include "toolkit/Events.h"
 #include "winutil/ChildProcesses.h"
-#include "base/Scoped.h"
 #include "winutil/Threads.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // reports its play position. Everything here runs on the job's worker thread.
 #pragma once
 
-#include "text/Text.h"
 #include "base/Win32.h"
+#include "text/Text.h"
 
 // The start routine of the worker thread; ignores its parameter and runs one job.
 DWORD WINAPI JobThreadRoutine(LPVOID parameter);
@@ -24,3 +24,6 @@ void ProgressCallback(const Text& status, const Text& playPosition);
 
 // Sets the progress bar from the play position against SourceDuration.
 void UpdateProgress(const Text& playPosition);
+
+// Moves the progress bar to `position`; once the window has closed, nothing.
+void ShowProgress(int position);

@@ -10,7 +10,10 @@ void ProgressCallback(const Text& /*status*/, const Text& playPosition) {
 }
 
 void UpdateProgress(const Text& playPosition) {
-  const int position = ProgressPosition(playPosition, SourceDuration);
+  ShowProgress(ProgressPosition(playPosition, SourceDuration));
+}
+
+void ShowProgress(int position) {
   // After the window has closed there is no bar any more; the update has nowhere to go.
   if (auto* bar = toolkit::FindUnitAs<toolkit::ProgressBar>(kProgressBarName)) {
     bar->SetPosition(position);

@@ -1,9 +1,9 @@
 #include "compose/Refusal.h"
 
+#include "base/Win32.h"
 #include "compose/PathRules.h"
 #include "compose/SameFile.h"
 #include "toolkit/Units.h"
-#include "base/Win32.h"
 
 const char kRefusalTitle[] = "无法生成";
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "compose/PathRules.h"
-#include "base/Scoped.h"
 #include "base/Win32.h"
+#include "compose/PathRules.h"
+#include "winutil/FileState.h"
 
 namespace {
 
@@ -141,18 +141,13 @@ struct Identified {
 };
 
 Identified Identify(const std::wstring& extendedPath) {
-  // No access rights asked and every sharing mode granted, so a file that FFmpeg or
-  // another program holds open still answers; the backup flag lets folders open too.
-  base::UniqueHandle file(::CreateFileW(
-      extendedPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file) {
-    const DWORD error = ::GetLastError();
-    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  const winutil::FileInformation found = winutil::ReadFileInformation(extendedPath);
+  if (found.error != ERROR_SUCCESS) {
+    const bool missing =
+        found.error == ERROR_FILE_NOT_FOUND || found.error == ERROR_PATH_NOT_FOUND;
     return {missing ? Lookup::Missing : Lookup::Unknown, {}};
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(file.Get(), &info)) return {Lookup::Unknown, {}};
+  const BY_HANDLE_FILE_INFORMATION& info = found.info;
   return {Lookup::Found, {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow}};
 }
 

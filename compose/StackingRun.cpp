@@ -5,10 +5,8 @@
 #include "compose/Globals.h"
 #include "compose/Job.h"
 #include "compose/SameFile.h"
-#include "resources/UnitNames.h"
 #include "runner/ConsoleRunner.h"
 #include "runner/Piece.h"
-#include "toolkit/Units.h"
 #include "winutil/FileState.h"
 
 namespace {
@@ -16,12 +14,6 @@ namespace {
 constexpr int kFinishedPosition = 100;
 
 std::atomic<bool> gStopRequested{false};
-
-void ShowFinished() {
-  if (auto* bar = toolkit::FindUnitAs<toolkit::ProgressBar>(kProgressBarName)) {
-    bar->SetPosition(kFinishedPosition);
-  }
-}
 
 }  // namespace
 
@@ -42,7 +34,7 @@ void RunStacking(const Text& commandLine, const Text& outputArgument) {
     if (finished) return;
     if (status == runner::kFinishedStatus) {
       finished = true;
-      ShowFinished();
+      ShowProgress(kFinishedPosition);
       return;
     }
     ProgressCallback(status, playPosition);

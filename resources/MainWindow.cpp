@@ -1,8 +1,8 @@
 #include "resources/MainWindow.h"
 
+#include "base/Win32.h"
 #include "resources/ResourceIds.h"
 #include "resources/UnitNames.h"
-#include "base/Win32.h"
 
 #include <commdlg.h>
 

@@ -7,11 +7,11 @@
 #include <mutex>
 #include <vector>
 
+#include "base/Scoped.h"
 #include "runner/Piece.h"
 #include "toolkit/Events.h"
 #include "toolkit/Files.h"
 #include "winutil/ChildProcesses.h"
-#include "base/Scoped.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What the unit classes share when they make their controls.
 #pragma once
 
-#include "toolkit/Definition.h"
 #include "base/Win32.h"
+#include "toolkit/Definition.h"
 
 namespace toolkit {
 

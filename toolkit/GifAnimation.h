@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "text/Text.h"
 #include "base/Win32.h"
+#include "text/Text.h"
 
 namespace toolkit {
 

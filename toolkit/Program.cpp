@@ -8,9 +8,9 @@
 
 #include <commctrl.h>
 
+#include "base/Scoped.h"
 #include "toolkit/Files.h"
 #include "toolkit/Form.h"
-#include "base/Scoped.h"
 
 namespace toolkit {
 namespace {

@@ -14,9 +14,9 @@
 #include <atomic>
 #include <string_view>
 
-#include "text/Text.h"
 #include "base/Scoped.h"
 #include "base/Win32.h"
+#include "text/Text.h"
 
 namespace toolkit {
 

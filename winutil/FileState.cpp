@@ -23,19 +23,30 @@ bool WrittenBetween(const FileState& before, const FileState& after) {
 
 }  // namespace
 
-FileState FileStateOf(const std::wstring& path) {
-  FileState state;
-  // No access asked and every sharing mode granted, so that a file held open by the
-  // writer still answers; the backup flag lets a folder open, to be told apart.
+FileInformation ReadFileInformation(const std::wstring& path) {
+  FileInformation found;
   base::UniqueHandle file(::CreateFileW(path.c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                         nullptr));
-  if (!file) return state;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(file.Get(), &info)) return state;
+  if (!file) {
+    found.error = ::GetLastError();
+    return found;
+  }
+  if (!::GetFileInformationByHandle(file.Get(), &found.info)) {
+    found.error = ::GetLastError();
+    return found;
+  }
+  found.onDisk = ::GetFileType(file.Get()) == FILE_TYPE_DISK;
+  return found;
+}
+
+FileState FileStateOf(const std::wstring& path) {
+  FileState state;
+  const FileInformation found = ReadFileInformation(path);
+  if (found.error != ERROR_SUCCESS || !found.onDisk) return state;
+  const BY_HANDLE_FILE_INFORMATION& info = found.info;
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return state;
-  if (::GetFileType(file.Get()) != FILE_TYPE_DISK) return state;
   state.exists = true;
   state.volume = info.dwVolumeSerialNumber;
   state.index = Join(info.nFileIndexHigh, info.nFileIndexLow);

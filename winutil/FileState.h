@@ -10,7 +10,20 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Win32.h"
+
 namespace winutil {
+
+// What Windows keeps of the file or folder at a path, asked with no access rights and
+// every sharing mode granted, so that one that another process holds open still
+// answers; the backup flag lets folders open too.
+struct FileInformation {
+  DWORD error = ERROR_SUCCESS;  // why Windows gave no answer; ERROR_SUCCESS when it did
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool onDisk = false;  // a file or folder of a disk, not a device
+};
+
+FileInformation ReadFileInformation(const std::wstring& path);
 
 // What stood at a path at one moment. Only files count: a folder, a device or
 // nothing at all is `exists == false`.

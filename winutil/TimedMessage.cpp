@@ -5,8 +5,8 @@
 // Timer and box live on one thread, so the box cannot be gone in between.
 #include "winutil/TimedMessage.h"
 
-#include "toolkit/Program.h"
 #include "base/Scoped.h"
+#include "toolkit/Program.h"
 #include "winutil/WindowSearch.h"
 
 namespace winutil {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "text/Text.h"
 #include "base/Win32.h"
+#include "text/Text.h"
 
 namespace winutil {
 

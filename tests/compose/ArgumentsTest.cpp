@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "JobTestSupport.h"
+#include "base/Win32.h"
 #include "compose/Compose.h"
 #include "compose/Globals.h"
 #include "compose/Refusal.h"
-#include "base/Win32.h"
 #include <shellapi.h>
 
 namespace {

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Scoped.h"
 #include "compose/Job.h"
 #include "toolkit/Events.h"
 #include "toolkit/Units.h"
-#include "base/Scoped.h"
 
 namespace jobtest {
 namespace {

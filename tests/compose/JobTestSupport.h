@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Win32.h"
 #include "text/Text.h"
 #include "toolkit/Form.h"
-#include "base/Win32.h"
 
 namespace jobtest {
 

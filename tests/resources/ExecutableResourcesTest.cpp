@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Scoped.h"
 #include "resources/ResourceIds.h"
 #include "tests/resources/ResourceBytes.h"
-#include "base/Scoped.h"
 #include <commctrl.h>
 #include <shlwapi.h>
 

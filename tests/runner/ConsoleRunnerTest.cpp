@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/runner/ChildScript.h"
 #include "base/Scoped.h"
+#include "tests/runner/ChildScript.h"
 
 namespace {
 

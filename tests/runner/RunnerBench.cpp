@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Scoped.h"
 #include "runner/ConsoleRunner.h"
 #include "runner/Piece.h"
 #include "tests/runner/ChildScript.h"
-#include "base/Scoped.h"
 
 namespace {
 

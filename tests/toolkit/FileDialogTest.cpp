@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/Units.h"
 #include "base/Win32.h"
+#include "toolkit/Units.h"
 
 #include <commdlg.h>
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/ChildProcess.h"
 #include "base/Win32.h"
+#include "tests/toolkit/ChildProcess.h"
 
 #include <commctrl.h>
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "toolkit/Form.h"
 #include "base/Win32.h"
+#include "toolkit/Form.h"
 
 namespace testwindow {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/TestWindow.h"
 #include "base/Win32.h"
+#include "tests/toolkit/TestWindow.h"
 
 #include <commctrl.h>
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Scoped.h"
 #include "tests/winutil/ChildMode.h"
 #include "winutil/ChildProcesses.h"
 #include "winutil/FileState.h"
 #include "winutil/FileSystem.h"
-#include "base/Scoped.h"
 #include "winutil/Threads.h"
 
 using base::UniqueHandle;

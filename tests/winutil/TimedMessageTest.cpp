@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/winutil/TestWindows.h"
 #include "base/Scoped.h"
+#include "tests/winutil/TestWindows.h"
 #include "winutil/TimedMessage.h"
 
 using testing_windows::TestWindow;
